@@ -7,6 +7,7 @@
 
 #include "media/graphics/dd.h"
 #include "media/graphics/dd_internal.h"
+#include "media/graphics/row_bands.h"
 
 namespace {
 
@@ -70,7 +71,11 @@ void BM_BltKeyed640x480x32(benchmark::State& state) {
 }
 BENCHMARK(BM_BltKeyed640x480x32);
 
+// The batch as the program draws it: in bands of the target on as many
+// threads as the machine gives (argument 0), or on this thread alone
+// (argument 1), for comparison.
 void BM_Batch2000Sprites(benchmark::State& state) {
+  SetRowBandsForTests(state.range(0) ? 1 : 0, false);
   cBenchDevice dev(1, 32);
   DDSetTransmitRGB(255, 0, 255);
   // A 256 x 256 sheet of 32 x 32 sprites: round shapes with soft edges, so
@@ -96,8 +101,9 @@ void BM_Batch2000Sprites(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   DDReleaseSurface(&sheet);
+  SetRowBandsForTests(0, false);
 }
-BENCHMARK(BM_Batch2000Sprites)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Batch2000Sprites)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

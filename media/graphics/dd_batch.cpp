@@ -1,11 +1,13 @@
 // The draw batch, the text drawn from a character sheet, the surface locks
 // and the dialog mode.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "media/graphics/dd.h"
 #include "media/graphics/dd_batch_state.h"
 #include "media/graphics/dd_internal.h"
+#include "media/graphics/row_bands.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/text_cp932.h"
@@ -24,6 +26,45 @@ bool SameGroup(const DDBATCHDATA& a, const DDBATCHDATA& b) {
   return a.lpDstSD == b.lpDstSD && a.lpSrcSD == b.lpSrcSD && a.dwDrawColor == b.dwDrawColor &&
          a.dwFlags == b.dwFlags && a.dwColorOp == b.dwColorOp && a.dwAlphaOp == b.dwAlphaOp &&
          a.dwReserved == b.dwReserved;
+}
+
+// A group whose quads cover at least this many pixels in all is drawn in
+// bands of the target on more than one thread; below it, waking the band
+// workers costs about what the drawing does.
+constexpr long long BANDED_GROUP_PIXELS = 1 << 16;
+
+// The group's clears, all before its quads, then its quads, cut to the
+// target's rows nTop .. nBottom - 1.
+void DrawGroupRows(size_t i, size_t end, int nTop, int nBottom) {
+  const DDBATCHDATA& first = g_vBatchData[i];
+  if (first.dwFlags == 0 && first.lpSrcSD->lpDT && first.lpSrcSD->lpDT->bTransmit)
+    for (size_t k = i; k < end; ++k) {
+      const DDBATCHDATA& r = g_vBatchData[k];
+      DDClearKeyedRect(r.lpDstSD, r.nX, r.nY, r.nWidth, r.nHeight, nTop, nBottom);
+    }
+  for (size_t k = i; k < end; ++k) {
+    const DDBATCHDATA& r = g_vBatchData[k];
+    DDDrawBatchQuad(r.lpDstSD, r.lpSrcSD, r.nX, r.nY, r.nWidth, r.nHeight, r.nSrcX, r.nSrcY, r.nSrcWidth,
+                    r.nSrcHeight, first.dwDrawColor, first.dwColorOp, first.dwAlphaOp, nTop, nBottom);
+  }
+}
+
+// The group drawn whole, or in bands when it is large and reads nothing of
+// what it writes (a group that draws a target onto itself would read rows
+// another band is writing).
+void DrawGroup(size_t i, size_t end) {
+  const DDBATCHDATA& first = g_vBatchData[i];
+  const cPixelBuffer* lpDst = DDSurfacePixels(first.lpDstSD);
+  long long nPixels = 0;
+  for (size_t k = i; k < end; ++k)
+    nPixels += static_cast<long long>(std::max(g_vBatchData[k].nWidth, 0)) * std::max(g_vBatchData[k].nHeight, 0);
+  const int nBands = RowBandCount();
+  if (!lpDst || nBands <= 1 || DDSurfacePixels(first.lpSrcSD) == lpDst ||
+      (nPixels < BANDED_GROUP_PIXELS && !RowBandsAlwaysForTests())) {
+    DrawGroupRows(i, end, 0, INT_MAX);
+    return;
+  }
+  RunRowBands(lpDst->Height(), nBands, [i, end](int nTop, int nBottom) { DrawGroupRows(i, end, nTop, nBottom); });
 }
 
 void EmptyBatch() {
@@ -77,16 +118,7 @@ void DDEndBatch() {
       continue;
     }
     // All clears of a group come before its quads, as one draw call each.
-    if (first.dwFlags == 0 && first.lpSrcSD->lpDT && first.lpSrcSD->lpDT->bTransmit)
-      for (size_t k = i; k < end; ++k) {
-        const DDBATCHDATA& r = g_vBatchData[k];
-        DDClearKeyedRect(r.lpDstSD, r.nX, r.nY, r.nWidth, r.nHeight);
-      }
-    for (size_t k = i; k < end; ++k) {
-      const DDBATCHDATA& r = g_vBatchData[k];
-      DDDrawBatchQuad(r.lpDstSD, r.lpSrcSD, r.nX, r.nY, r.nWidth, r.nHeight, r.nSrcX, r.nSrcY, r.nSrcWidth,
-                      r.nSrcHeight, first.dwDrawColor, first.dwColorOp, first.dwAlphaOp);
-    }
+    DrawGroup(i, end);
     if (DDSetRenderTarget(0, lpDTCon->lpTargetSD)) i = end;
     else ++i;
   }

@@ -2,6 +2,8 @@
 // by the blit that queues and the flush that draws.
 #pragma once
 
+#include <climits>
+
 #include <cstdint>
 #include <vector>
 
@@ -34,9 +36,12 @@ extern std::vector<DDBATCHDATA> g_vBatchData;
 extern std::vector<DDBATCHLAYER> g_vBatchLayer;
 extern int32_t g_nBatchCount;
 
-// One textured quad with the given stage-0 state, drawn at once.
+// One textured quad with the given stage-0 state, drawn at once; only its
+// rows nRowTop .. nRowBottom - 1 when a band of the target is given.
 void DDDrawBatchQuad(DDSURFACEDATA* lpDstSD, DDSURFACEDATA* lpSrcSD, int x, int y, int w, int h, int sx, int sy,
-                     int sw, int sh, DWORD dwDrawColor, DWORD dwColorOp, DWORD dwAlphaOp);
-// The clear in front of an opaque blit of a keyed source.
-void DDClearKeyedRect(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h);
+                     int sw, int sh, DWORD dwDrawColor, DWORD dwColorOp, DWORD dwAlphaOp, int nRowTop = 0,
+                     int nRowBottom = INT_MAX);
+// The clear in front of an opaque blit of a keyed source (its rows within
+// the band, likewise).
+void DDClearKeyedRect(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, int nRowTop = 0, int nRowBottom = INT_MAX);
 void DDResetFillBatch();

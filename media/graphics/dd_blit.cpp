@@ -220,19 +220,23 @@ void DDBltStretchBlend(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSUR
 }
 
 void DDDrawBatchQuad(DDSURFACEDATA* lpDstSD, DDSURFACEDATA* lpSrcSD, int x, int y, int w, int h, int sx, int sy,
-                     int sw, int sh, DWORD dwDrawColor, DWORD dwColorOp, DWORD dwAlphaOp) {
+                     int sw, int sh, DWORD dwDrawColor, DWORD dwColorOp, DWORD dwAlphaOp, int nRowTop,
+                     int nRowBottom) {
   cPixelBuffer* d = DDSurfacePixels(lpDstSD);
   if (!d) return;
   DDSTAGESTATE st;
   st.dwColorOp = dwColorOp;
   st.dwAlphaOp = dwAlphaOp;
-  RasterQuad(*d, x, y, w, h, DDSurfacePixels(lpSrcSD), sx, sy, sw, sh, dwDrawColor, st);
+  RasterQuad(*d, x, y, w, h, DDSurfacePixels(lpSrcSD), sx, sy, sw, sh, dwDrawColor, st, nRowTop, nRowBottom);
 }
 
-void DDClearKeyedRect(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h) {
+void DDClearKeyedRect(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, int nRowTop, int nRowBottom) {
   cPixelBuffer* d = DDSurfacePixels(lpDstSD);
   if (!d || (d->BytesPerPixel() != 2 && d->BytesPerPixel() != 4)) return;
-  RasterClearRaw(*d, x, y, w, h, DDTransparentClearRaw(lpDstSD));
+  const long long nTop = std::max<long long>(y, nRowTop);
+  const long long nBottom = std::min(static_cast<long long>(y) + h, static_cast<long long>(nRowBottom));
+  if (w <= 0 || nTop >= nBottom) return;
+  RasterClearRaw(*d, x, static_cast<int>(nTop), w, static_cast<int>(nBottom - nTop), DDTransparentClearRaw(lpDstSD));
 }
 
 void DDBltD3D(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSURFACEDATA* lpSrcSD, int sx, int sy, int sw,
@@ -261,7 +265,9 @@ void DDBltD3D(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSURFACEDATA*
   if (DDDrawsAsQuad(lpDstSD, lpSrcSD)) {
     if (!DDClipBlt(lpDstSD, &x, &y, &w, &h, lpSrcSD, &sx, &sy, &sw, &sh)) return;
     if (g_bBatchOpen) {
-      DDBATCHDATA rec;
+      // Made in its place: a record built aside and copied in was read back
+      // in wider pieces than it was written, and each blit waited on that.
+      DDBATCHDATA& rec = g_vBatchData.emplace_back();
       rec.nKey = g_nBatchCount;
       if (g_bBatchSort) {
         for (const DDBATCHLAYER& layer : g_vBatchLayer)
@@ -279,7 +285,6 @@ void DDBltD3D(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSURFACEDATA*
       rec.dwColorOp = lpDTCon->dwColorOp;
       rec.dwAlphaOp = lpDTCon->dwAlphaOp;
       rec.dwReserved = 0;
-      g_vBatchData.push_back(rec);
       ++g_nBatchCount;
       return;
     }

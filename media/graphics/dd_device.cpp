@@ -5,6 +5,7 @@
 
 #include "media/graphics/dd.h"
 #include "media/graphics/dd_internal.h"
+#include "media/graphics/row_bands.h"
 #include "platform/message_box.h"
 #include "platform/text_cp932.h"
 #include "platform/window.h"
@@ -297,6 +298,7 @@ bool DDInitErrorName(int nCode) {
 void DDUnInit() {
   DDDISPLAYSETTINGS& s = g_DDDisplay;
   DDResetBatches();
+  StopRowBandWorkers();
   if (g_lpDD) {
     for (int i = 0; s.lpSDArray && i < s.nInfoCount; ++i) DDReleaseSurface(&s.lpSDArray[i]);
     delete g_lpClipper;

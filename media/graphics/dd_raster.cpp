@@ -185,11 +185,11 @@ void GatherRow(const cPixelBuffer& src, int ty, const int* cols, int n, uint32_t
 }  // namespace
 
 void RasterQuad(cPixelBuffer& dst, int x, int y, int w, int h, const cPixelBuffer* lpSrc, int sx, int sy, int sw,
-                int sh, DWORD dwDiffuse, const DDSTAGESTATE& st) {
+                int sh, DWORD dwDiffuse, const DDSTAGESTATE& st, int nRowTop, int nRowBottom) {
   if (w <= 0 || h <= 0 || dst.Format() == PF_NONE) return;
-  int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  int x0 = std::max(x, 0), y0 = std::max({y, 0, nRowTop});
   int x1 = static_cast<int>(std::min<long long>(static_cast<long long>(x) + w, dst.Width()));
-  int y1 = static_cast<int>(std::min<long long>(static_cast<long long>(y) + h, dst.Height()));
+  int y1 = static_cast<int>(std::min<long long>({static_cast<long long>(y) + h, dst.Height(), nRowBottom}));
   if (x0 >= x1 || y0 >= y1) return;
   int n = x1 - x0;
   bool bTexture = lpSrc && lpSrc->Format() != PF_NONE;

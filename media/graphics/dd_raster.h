@@ -4,6 +4,8 @@
 // colour-keyed copy of the DirectDraw path. Everything works row by row.
 #pragma once
 
+#include <climits>
+
 #include "media/graphics/dd.h"
 #include "media/graphics/dd_pixels.h"
 
@@ -31,9 +33,10 @@ struct DDSTAGESTATE {
 // (x + w, y + h), so it covers exactly the pixels x .. x + w - 1. Texel of
 // column c: sx + floor((c + 0.5) * sw / w), wrapped to the texture (a
 // negative sw mirrors). lpSrc null: texels read as 0. The quad is cut to the
-// destination buffer only, as the device's viewport would.
+// destination buffer only, as the device's viewport would, and to its rows
+// nRowTop .. nRowBottom - 1 (one band of a job drawn in bands).
 void RasterQuad(cPixelBuffer& dst, int x, int y, int w, int h, const cPixelBuffer* lpSrc, int sx, int sy, int sw,
-                int sh, DWORD dwDiffuse, const DDSTAGESTATE& st);
+                int sh, DWORD dwDiffuse, const DDSTAGESTATE& st, int nRowTop = 0, int nRowBottom = INT_MAX);
 
 // One row of a quad whose texels the caller has gathered (as ARGB values):
 // stage 0 applied to each (in place), then blended into row y from x0.

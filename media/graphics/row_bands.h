@@ -1,0 +1,30 @@
+// A drawing job over the rows of one target cut into bands that several
+// threads draw at once, each band by one thread. Every band runs the whole
+// job in its order, cut to its rows, so each pixel sees the same operations
+// in the same order as when one thread draws: the picture does not depend
+// on how the rows were cut or which thread drew them.
+// Threads: RunRowBands and StopRowBandWorkers are called by the thread that
+// draws; the band workers only run the bands it hands them.
+#pragma once
+
+#include <functional>
+
+// Calls fnRows(nTop, nBottom) once for each of nBands bands that cut rows
+// [0, nRows) into runs of nearly equal length, on this thread and the band
+// workers, and returns when every band is done. One band, or no workers:
+// one call over all the rows on this thread.
+void RunRowBands(int nRows, int nBands, const std::function<void(int, int)>& fnRows);
+
+// How many bands a large job is cut into here: the band workers and this
+// thread (at most four, at least one).
+int RowBandCount();
+
+// Ends the band workers (the graphics layer's end); the next job with more
+// than one band starts them again.
+void StopRowBandWorkers();
+
+// Cuts large jobs into n bands whatever the machine has, and small jobs
+// too when bAlways is set (0: as the machine allows), so that tests can hold
+// a job drawn in bands against the same job drawn whole.
+void SetRowBandsForTests(int n, bool bAlways);
+bool RowBandsAlwaysForTests();
