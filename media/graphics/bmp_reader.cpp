@@ -1,5 +1,7 @@
 #include "media/graphics/bmp_reader.h"
 
+#include "media/graphics/dd_pixels.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -153,7 +155,7 @@ bool DecodeRle(const uint8_t* p, size_t n, int nBits, int w, int h, std::vector<
 }  // namespace
 
 bool DecodeBmp(const uint8_t* d, size_t n, DIBPICTURE& pic, std::string& why) {
-  pic = DIBPICTURE{};
+  pic.Clear();
   if (n < 26 || d[0] != 'B' || d[1] != 'M') { why = "no bitmap header"; return false; }
   uint32_t nOffBits = U32(d + 10);
   uint32_t nInfoSize = U32(d + 14);
@@ -226,15 +228,23 @@ bool DecodeBmp(const uint8_t* d, size_t n, DIBPICTURE& pic, std::string& why) {
   pic.nWidth = static_cast<int>(w);
   pic.nHeight = static_cast<int>(h);
   pic.nBitCount = static_cast<int>(nBitCount);
+  // Every pixel is written: the pages are faulted in at once (the lists
+  // keep their storage from the thread's last picture, see cScratchPicture).
+  pic.vPixels.reserve(static_cast<size_t>(w) * h);
+  PrefaultForWrite(pic.vPixels.data(), pic.vPixels.capacity() * sizeof(uint32_t));
   pic.vPixels.resize(static_cast<size_t>(w) * h);
-  if (nBitCount <= 8) pic.vIndices.resize(static_cast<size_t>(w) * h);
+  if (nBitCount <= 8) {
+    pic.vIndices.reserve(static_cast<size_t>(w) * h);
+    PrefaultForWrite(pic.vIndices.data(), pic.vIndices.capacity());
+    pic.vIndices.resize(static_cast<size_t>(w) * h);
+  }
   // Each index's colour; an index past a short table reads as black.
   uint32_t aColour[256] = {};
   for (size_t i = 0; i < nColors; ++i) aColour[i] = TableColour(pic, static_cast<uint32_t>(i), nColors);
   if (bRle) {
     if (!DecodeRle(d + nOffBits, n - nOffBits, static_cast<int>(nBitCount), pic.nWidth, pic.nHeight, pic.vIndices,
                    why)) {
-      pic = DIBPICTURE{};
+      pic.Clear();
       return false;
     }
     for (size_t i = 0; i < pic.vIndices.size(); ++i) pic.vPixels[i] = aColour[pic.vIndices[i]];
@@ -268,12 +278,52 @@ bool DecodeBmp(const uint8_t* d, size_t n, DIBPICTURE& pic, std::string& why) {
   return true;
 }
 
+void DIBPICTURE::Clear() {
+  nWidth = nHeight = nBitCount = 0;
+  vColorTable.clear();
+  vIndices.clear();
+  vPixels.clear();
+}
+
+namespace {
+
+// What a thread's scratch keeps between loads: room for a 1024 x 1024
+// picture of 32 bits, or a few screens.
+constexpr size_t kScratchKeepBytes = size_t{4} << 20;
+
+thread_local DIBPICTURE t_ScratchPicture;
+thread_local bool t_bScratchInUse = false;
+
+}  // namespace
+
+cScratchPicture::cScratchPicture() : m_bShared(!t_bScratchInUse) {
+  m_lpPic = m_bShared ? &t_ScratchPicture : &m_Own;
+  if (m_bShared) t_bScratchInUse = true;
+  m_lpPic->Clear();
+}
+
+cScratchPicture::~cScratchPicture() {
+  if (!m_bShared) return;
+  DIBPICTURE& pic = t_ScratchPicture;
+  if (pic.vPixels.capacity() * sizeof(uint32_t) + pic.vIndices.capacity() > kScratchKeepBytes) pic = DIBPICTURE{};
+  else pic.Clear();
+  t_bScratchInUse = false;
+}
+
 bool LoadBmpFile(std::string_view cp932Path, DIBPICTURE& pic) {
-  pic = DIBPICTURE{};
+  pic.Clear();
   if (cp932Path.empty()) return false;
   FILE* fp = OpenFile(cp932Path, "rb");
   if (!fp) return false;
-  std::vector<uint8_t> bytes;
+  // The file's bytes, in storage this thread keeps from one picture to the
+  // next (see cScratchPicture).
+  thread_local std::vector<uint8_t> bytes;
+  bytes.clear();
+  struct cGiveBackLarge {
+    ~cGiveBackLarge() {
+      if (bytes.capacity() > kScratchKeepBytes) std::vector<uint8_t>().swap(bytes);
+    }
+  } giveBack;
   std::string why;
   bool bOk = false;
   if (std::fseek(fp, 0, SEEK_END) == 0) {
@@ -290,6 +340,8 @@ bool LoadBmpFile(std::string_view cp932Path, DIBPICTURE& pic) {
         bRead = false;
       } else if (bRead) {
         size_t nHave = bytes.size();
+        bytes.reserve(static_cast<size_t>(nSize));
+        PrefaultForWrite(bytes.data(), bytes.capacity());
         bytes.resize(static_cast<size_t>(nSize));
         bRead = std::fread(bytes.data() + nHave, 1, bytes.size() - nHave, fp) == bytes.size() - nHave;
         if (!bRead) why = "read error";

@@ -23,6 +23,9 @@ struct DIBPICTURE {
   // Every picture: 0x00RRGGBB per pixel (indices already looked up).
   std::vector<uint32_t> vPixels;
 
+  // Empty, keeping the lists' storage for the next picture.
+  void Clear();
+
   uint32_t Pixel(int x, int y) const { return vPixels[static_cast<size_t>(y) * nWidth + x]; }
   uint8_t Index(int x, int y) const { return vIndices[static_cast<size_t>(y) * nWidth + x]; }
   int ColorCount() const { return static_cast<int>(vColorTable.size() / 4); }
@@ -44,3 +47,24 @@ bool DecodeBmp(const uint8_t* pData, size_t nSize, DIBPICTURE& pic, std::string&
 bool LoadBmpFile(std::string_view cp932Path, DIBPICTURE& pic);
 // The picture's report line for a fault found by a caller.
 void ReportPictureFault(std::string_view cp932Path, const char* pszWhy);
+
+// The loading thread's picture to decode into, held for one load: the next
+// load decodes into the same storage, so that a start-up loading tens of
+// pictures does not have each one's pages faulted in and zeroed afresh
+// (most of what loading costs where page faults are dear). Storage beyond a
+// few screen-sized pictures is given back when the load ends, and a load
+// within a load decodes into a picture of its own.
+class cScratchPicture {
+ public:
+  cScratchPicture();
+  ~cScratchPicture();
+  cScratchPicture(const cScratchPicture&) = delete;
+  cScratchPicture& operator=(const cScratchPicture&) = delete;
+  DIBPICTURE& operator*() { return *m_lpPic; }
+  DIBPICTURE* operator->() { return m_lpPic; }
+
+ private:
+  DIBPICTURE* m_lpPic;
+  DIBPICTURE m_Own;
+  bool m_bShared;
+};

@@ -59,7 +59,8 @@ int LoadTemporary(DDSURFACEDATA* lpTmp, const std::string& name) {
 
 bool DDLoadPaletteFromFile(BYTE* lpPal, const DDSURFACEINFO* lpInfo, int) {
   if (!lpPal || !lpInfo) return false;
-  DIBPICTURE pic;
+  cScratchPicture scratch;
+  DIBPICTURE& pic = *scratch;
   if (!LoadBmpFile(lpInfo->szFileName, pic)) return false;
   int nColors = pic.ColorCount();
   if (lpDTCon && pic.nBitCount == 8) {
@@ -107,7 +108,8 @@ BOOL DDSetTransmit(const DDSURFACEINFO* lpInfo) {
     DDReleaseSurface(&tmp);
     return FALSE;
   }
-  DIBPICTURE pic;
+  cScratchPicture scratch;
+  DIBPICTURE& pic = *scratch;
   LoadBmpFile(lpInfo->szFileName, pic);
   uint32_t p;
   {

@@ -64,6 +64,29 @@ void FreeZeroedPixels(void* p, size_t nBytes) {
   ::munmap(p, MappedBytes(nBytes));
 }
 
+void PrefaultForWrite(void* p, size_t nBytes) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr size_t kPage = 4096;
+  if (!p || nBytes < (size_t{64} << 10)) return;
+  // Only whole pages inside the run: the pages at its ends may hold other
+  // allocations, which the call would leave as they are anyway.
+  const uintptr_t a = (reinterpret_cast<uintptr_t>(p) + kPage - 1) / kPage * kPage;
+  const uintptr_t b = (reinterpret_cast<uintptr_t>(p) + nBytes) / kPage * kPage;
+  // A refusal (an older kernel) leaves the pages to fault as they are
+  // written.
+  if (b > a) (void)::madvise(reinterpret_cast<void*>(a), b - a, MADV_POPULATE_WRITE);
+#else
+  (void)p;
+  (void)nBytes;
+#endif
+}
+
+void cPixelBuffer::Prefault() {
+  if (m_bPrefaulted) return;
+  m_bPrefaulted = true;
+  PrefaultForWrite(m_vBytes.data(), m_vBytes.size());
+}
+
 bool cPixelBuffer::Create(ePixelFormat fmt, int nWidth, int nHeight) {
   int nBits = PixelFormatBits(fmt);
   // 16384 on a side is far beyond any picture of a game made for a 640 x 480
@@ -79,6 +102,7 @@ bool cPixelBuffer::Create(ePixelFormat fmt, int nWidth, int nHeight) {
   // would keep them.
   std::vector<uint8_t, cZeroedAllocator<uint8_t>> vBytes(static_cast<size_t>(m_nPitch) * nHeight * m_nBytesPerPixel);
   m_vBytes.swap(vBytes);
+  m_bPrefaulted = false;
   return true;
 }
 
@@ -106,6 +130,7 @@ void cPixelBuffer::FillRaw(int x, int y, int w, int h, uint32_t v) {
   int x1 = x1l > m_nWidth ? m_nWidth : static_cast<int>(x1l);
   int y1 = y1l > m_nHeight ? m_nHeight : static_cast<int>(y1l);
   if (x0 >= x1 || y0 >= y1) return;
+  if (static_cast<size_t>(x1 - x0) * (y1 - y0) * m_nBytesPerPixel >= (size_t{64} << 10)) Prefault();
   for (int yy = y0; yy < y1; ++yy) {
     switch (m_nBytesPerPixel) {
       case 1: std::memset(RowBytes(yy) + x0, static_cast<int>(v & 0xFF), static_cast<size_t>(x1 - x0)); break;

@@ -30,6 +30,15 @@ int PixelFormatBits(ePixelFormat fmt);
 void* AllocateZeroedPixels(size_t nBytes);
 void FreeZeroedPixels(void* p, size_t nBytes);
 
+// Has the kernel fault in, at once, the pages of memory about to be written
+// whole (a new surface filled or given a picture, a picture being decoded).
+// Written one page at a time, each page costs a trap, and virtual machines
+// make those dear (10 to 15 us a page measured on this project's machine,
+// against under 1 us a page faulted in by one call). The memory's content is
+// unchanged; runs under 64 KB, and systems without the call, are left to
+// fault as they are written.
+void PrefaultForWrite(void* p, size_t nBytes);
+
 // Storage that comes zeroed from the allocator, so a new buffer is not
 // written over with zeros: the pages of a large one are the system's zero
 // pages until something is drawn into them.
@@ -80,6 +89,9 @@ class cPixelBuffer {
   void SetRaw(int x, int y, uint32_t v);
   // Writes a raw value into the part of the rectangle inside the buffer.
   void FillRaw(int x, int y, int w, int h, uint32_t v);
+  // PrefaultForWrite of the whole buffer, once: called before it is
+  // written whole or in large part.
+  void Prefault();
 
  private:
   ePixelFormat m_nFormat = PF_NONE;
@@ -87,6 +99,7 @@ class cPixelBuffer {
   int m_nHeight = 0;
   int m_nPitch = 0;
   int m_nBytesPerPixel = 0;
+  bool m_bPrefaulted = false;
   std::vector<uint8_t, cZeroedAllocator<uint8_t>> m_vBytes;
 };
 

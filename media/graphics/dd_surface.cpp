@@ -83,6 +83,7 @@ void FillTextureAs(cPixelBuffer& buf, const DIBPICTURE& pic, uint32_t dwKeyRgb) 
 }
 
 void FillTextureFromPicture(cPixelBuffer& buf, const DIBPICTURE& pic, uint32_t dwKeyRgb) {
+  buf.Prefault();
   switch (buf.Format()) {
     case PF_INDEX8: FillTextureAs<PF_INDEX8, uint8_t>(buf, pic, dwKeyRgb); break;
     case PF_RGB565: FillTextureAs<PF_RGB565, uint16_t>(buf, pic, dwKeyRgb); break;
@@ -278,6 +279,7 @@ namespace {
 BOOL CopyPicture(DDSURFACEDATA* lpSD, const DIBPICTURE& pic, const char* szFile, int nBpp, BOOL bPalMap,
                  int nMirrorWidth, int nMirrorHeight) {
   cPixelBuffer& buf = *lpSD->lpDDS->lpSurface;
+  buf.Prefault();
   if (nBpp == 8 && (pic.nWidth != buf.Width() || pic.nHeight != buf.Height())) {
     Logf("CopyBitmap Err %s Surface(%d,%d) Bmp(%d,%d)", szFile, buf.Width(), buf.Height(), pic.nWidth, pic.nHeight);
     return TRUE;
@@ -328,7 +330,8 @@ BOOL CopyPicture(DDSURFACEDATA* lpSD, const DIBPICTURE& pic, const char* szFile,
 
 BOOL CopyBitmap(DDSURFACEDATA* lpSD, const char* szFile, int nBpp, BOOL bPalMap, int nMirrorWidth, int nMirrorHeight) {
   if (!lpSD || !lpSD->lpDDS || !lpSD->lpDDS->lpSurface) return FALSE;
-  DIBPICTURE pic;
+  cScratchPicture scratch;
+  DIBPICTURE& pic = *scratch;
   if (!LoadBmpFile(szFile ? szFile : "", pic)) return FALSE;
   return CopyPicture(lpSD, pic, szFile, nBpp, bPalMap, nMirrorWidth, nMirrorHeight);
 }
@@ -352,7 +355,8 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* szFileName, BOOL bT
   if (!lpSD) return DDSURF_CREATESURFACE_ERR;
   std::string name = szFileName ? szFileName : "";
   if (!lpDTCon) {
-    DIBPICTURE pic;
+    cScratchPicture scratch;
+    DIBPICTURE& pic = *scratch;
     if (!LoadBmpFile(name, pic)) {
       Logf("%s", name.c_str());
       return DDSURF_LOADIMAGE_ERR;
@@ -384,7 +388,8 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* szFileName, BOOL bT
     dt.bTransmit = bTransmit == 1;
     if (!bParent) dt.nVertexSlot = lpDTCon->nNextVertexSlot++;
   }
-  DIBPICTURE pic;
+  cScratchPicture scratch;
+  DIBPICTURE& pic = *scratch;
   if (!LoadBmpFile(name, pic)) {
     if (!name.empty()) ReportAndLogf("LoadImage Err %s", name.c_str());
     return DDSURF_LOADIMAGE_ERR;
@@ -560,7 +565,8 @@ void DDReleaseSurfaceVector(std::vector<DDSURFACEDATA>& vSD) {
 
 BOOL DDBitmapFits(BOOL* lpTooBig, const char* szFile, int nMaxW, int nMaxH) {
   if (lpDTCon) return TRUE;
-  DIBPICTURE pic;
+  cScratchPicture scratch;
+  DIBPICTURE& pic = *scratch;
   if (!LoadBmpFile(szFile ? szFile : "", pic)) {
     if (lpTooBig) *lpTooBig = 0;
     return FALSE;

@@ -167,6 +167,39 @@ TEST(BmpReader, ReadsRunLengthCodedPictures) {
   }
 }
 
+// The thread's scratch picture keeps its storage from one load to the next:
+// a picture decoded after a larger one reads exactly as on its own (the
+// pixels a run-length code skips are 0, not what the last picture left),
+// and a load within a load gets a picture of its own.
+TEST(BmpReader, AScratchPictureReadsEachPictureAsOnItsOwn) {
+  cTempFolder folder;
+  folder.WriteFile("bmp/Big.bmp", MakeBmpIndexed(8, 64, 48, kPal, Indices(64, 48, 15)));
+  const std::string rle = RleBmp(8, 4, 3, Codes({0, 3, 5, 6, 7, 0, 1, 2, 0, 0, 0, 2, 1, 1, 3, 9, 0, 1}));
+  folder.WriteFile("bmp/R.bmp", rle);
+  DIBPICTURE alone;
+  ASSERT_TRUE(Decode(rle, alone));
+  for (int nRound = 0; nRound < 2; ++nRound) {
+    {
+      cScratchPicture big;
+      ASSERT_TRUE(LoadBmpFile("bmp\\Big.bmp", *big));
+      EXPECT_EQ(big->nWidth, 64);
+      {
+        cScratchPicture inner;
+        EXPECT_NE(&*inner, &*big);
+        ASSERT_TRUE(LoadBmpFile("bmp\\R.bmp", *inner));
+        EXPECT_EQ(big->nWidth, 64);
+        EXPECT_EQ(big->vIndices, Indices(64, 48, 15));
+      }
+    }
+    cScratchPicture small;
+    EXPECT_EQ(small->nWidth, 0);
+    EXPECT_TRUE(small->vPixels.empty());
+    ASSERT_TRUE(LoadBmpFile("bmp\\R.bmp", *small));
+    EXPECT_EQ(small->vIndices, alone.vIndices);
+    EXPECT_EQ(small->vPixels, alone.vPixels);
+  }
+}
+
 TEST(BmpReader, RefusesDamagedRunLengthCodesWithAReportLine) {
   const struct {
     const char* pszName;
