@@ -37,13 +37,18 @@ constexpr long long BANDED_GROUP_PIXELS = 1 << 16;
 // target's rows nTop .. nBottom - 1.
 void DrawGroupRows(size_t i, size_t end, int nTop, int nBottom) {
   const DDBATCHDATA& first = g_vBatchData[i];
+  // A record wholly above or below the band draws nothing in it.
+  auto outside = [nTop, nBottom](const DDBATCHDATA& r) {
+    return r.nY >= nBottom || static_cast<long long>(r.nY) + r.nHeight <= nTop;
+  };
   if (first.dwFlags == 0 && first.lpSrcSD->lpDT && first.lpSrcSD->lpDT->bTransmit)
     for (size_t k = i; k < end; ++k) {
       const DDBATCHDATA& r = g_vBatchData[k];
-      DDClearKeyedRect(r.lpDstSD, r.nX, r.nY, r.nWidth, r.nHeight, nTop, nBottom);
+      if (!outside(r)) DDClearKeyedRect(r.lpDstSD, r.nX, r.nY, r.nWidth, r.nHeight, nTop, nBottom);
     }
   for (size_t k = i; k < end; ++k) {
     const DDBATCHDATA& r = g_vBatchData[k];
+    if (outside(r)) continue;
     DDDrawBatchQuad(r.lpDstSD, r.lpSrcSD, r.nX, r.nY, r.nWidth, r.nHeight, r.nSrcX, r.nSrcY, r.nSrcWidth,
                     r.nSrcHeight, first.dwDrawColor, first.dwColorOp, first.dwAlphaOp, nTop, nBottom);
   }

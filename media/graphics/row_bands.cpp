@@ -19,7 +19,12 @@
 
 namespace {
 
-constexpr int MAX_BANDS = 4;
+// Threads that draw a job: the band workers and the caller.
+constexpr int MAX_THREADS = 4;
+// Bands a job is cut into per thread: a thread the system holds back (a
+// busy machine) then holds back a small part of the job, and the others
+// take the rest.
+constexpr int BANDS_PER_THREAD = 4;
 // A worker that has just finished watches for the next job this many
 // pauses (some tens of microseconds) before it sleeps: the bands of one
 // frame's batches come in quick succession, and waking a sleeping thread
@@ -37,7 +42,7 @@ class cRowBandWorkers {
   ~cRowBandWorkers() { Stop(); }
 
   int Workers() {
-    static const int n = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, MAX_BANDS - 1);
+    static const int n = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, MAX_THREADS - 1);
     return n;
   }
 
@@ -167,7 +172,11 @@ void RunRowBands(int nRows, int nBands, const std::function<void(int, int)>& fnR
   s_Workers.Run(nRows, nBands, fnRows);
 }
 
-int RowBandCount() { return s_nBandsForTests > 0 ? s_nBandsForTests : s_Workers.Workers() + 1; }
+int RowBandCount() {
+  if (s_nBandsForTests > 0) return s_nBandsForTests;
+  const int nWorkers = s_Workers.Workers();
+  return nWorkers == 0 ? 1 : (nWorkers + 1) * BANDS_PER_THREAD;
+}
 
 void StopRowBandWorkers() { s_Workers.Stop(); }
 

@@ -15,8 +15,9 @@
 // one call over all the rows on this thread.
 void RunRowBands(int nRows, int nBands, const std::function<void(int, int)>& fnRows);
 
-// How many bands a large job is cut into here: the band workers and this
-// thread (at most four, at least one).
+// How many bands a large job is cut into here: a few for each thread that
+// draws (the band workers, at most three, and this one); one when there
+// are no workers.
 int RowBandCount();
 
 // Ends the band workers (the graphics layer's end); the next job with more
