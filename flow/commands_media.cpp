@@ -122,7 +122,7 @@ void ExecShowPicture(cFlowChara& chara, cCommandRun&, const FLOWPARAMS& p) {
   if (!pRecord) return;
   if (p[7] <= 0) return;  // a scale of 0 or less would make a picture of no size
   int32_t nNaturalW = 0, nNaturalH = 0;
-  if (!stage.LoadPicture(pRecord->strFile, p[7] != 100, nNaturalW, nNaturalH)) {
+  if (!stage.LoadPicture(pRecord->strFile.str(), p[7] != 100, nNaturalW, nNaturalH)) {
     std::string strFail;
     FormatString(strFail, "%s%s", pRecord->strFile.c_str(), Sjis(" 読み込み失敗！").c_str());
     ErrorBoxf("%s", strFail.c_str());

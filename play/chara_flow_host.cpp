@@ -175,8 +175,8 @@ bool AnimeExists(int32_t nAnime) { return nAnime >= 0 && static_cast<size_t>(nAn
 // one), up to its end code.
 ANIMEOVERRIDE FlowOverride(int32_t nAnime, int32_t nTag) {
   ANIMEOVERRIDE o;
-  const cVector<ANIMESTEP>& steps = g_vAnimeRun[static_cast<size_t>(nAnime)];
-  o.Anime.BuildFrom(std::span<const cVector<ANIMESTEP>>(&steps, 1));
+  const std::span<const ANIMESTEP> steps = g_vAnimeRun[static_cast<size_t>(nAnime)];
+  o.Anime.BuildFrom(std::span<const std::span<const ANIMESTEP>>(&steps, 1));
   o.Anime.SetAnime(0, TRUE);
   int64_t nFrames = 0;
   for (const ANIMESTEP& s : steps) {

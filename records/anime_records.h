@@ -22,6 +22,8 @@ class cEdAnimeFrame : public cEdRecord {
   int32_t bNoInterrupt = 0;
 };
 
+// The animation list has no bound (32-bit numbers name its entries), so the
+// name takes a pointer rather than a std::string.
 class cEdAnime : public cEdRecord {
  public:
   cEdAnime();
@@ -30,7 +32,7 @@ class cEdAnime : public cEdRecord {
   void Write(cDataFile& f) override;
   void AnimeReset();
 
-  std::string strName;
+  cCompactString strName;
   cVector<cEdAnimeFrame> m_vecFrame;
   uint16_t wOption1 = 0;
   uint8_t cOption2 = 1;

@@ -130,15 +130,15 @@ bool cDataFile::ReadBytesFailed(void* p, size_t n) {
   return false;
 }
 
-bool cDataFile::ReadStringText(std::string& s, uint32_t len) {
+bool cDataFile::ReadStringText(uint32_t len, const char*& p, size_t& n) {
   if (!m_bReadable || static_cast<int64_t>(len) > BytesLeft()) {
     Fail("string length");
     return false;
   }
   // The text ends at its first NUL, within the bytes read.
-  const char* p = reinterpret_cast<const char*>(m_pData.get() + m_nPos);
+  p = reinterpret_cast<const char*>(m_pData.get() + m_nPos);
   const void* nul = std::memchr(p, 0, len);
-  s.assign(p, nul ? static_cast<const char*>(nul) - p : len);
+  n = nul ? static_cast<size_t>(static_cast<const char*>(nul) - p) : len;
   m_nPos += len;
   return true;
 }
@@ -159,12 +159,12 @@ bool cDataFile::WriteBytes(const void* p, size_t n) {
   return true;
 }
 
-bool cDataFile::WriteString(const std::string& s) {
+bool cDataFile::WriteString(std::string_view s) {
   // Texts longer than a data file holds are cut on a character boundary, so
   // no half of a double-byte character is left at the end.
   size_t len = s.size();
   size_t nul = s.find('\0');
-  if (nul != std::string::npos) len = nul;
+  if (nul != std::string_view::npos) len = nul;
   if (len > DATA_STRING_MAX) {
     size_t i = 0;
     while (i < DATA_STRING_MAX) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/win_types.h"
 
@@ -103,8 +104,10 @@ class cDataFile {
     Fail(pszWhat);
     return 0;
   }
-  // A string in the data-file encoding (u32 length + 1, then text and NUL).
-  bool ReadString(std::string& s) {
+  // A string in the data-file encoding (u32 length + 1, then text and NUL),
+  // into a std::string or a cCompactString.
+  template <class STRING>
+  bool ReadString(STRING& s) {
     uint32_t len = 0;
     if (!ReadU32(len)) return false;
     // A length word of 0 is never written; it reads as the empty string.
@@ -112,7 +115,11 @@ class cDataFile {
       s.clear();
       return true;
     }
-    return ReadStringText(s, len);
+    const char* p = nullptr;
+    size_t n = 0;
+    if (!ReadStringText(len, p, n)) return false;
+    s.assign(p, n);
+    return true;
   }
 
   bool WriteBytes(const void* p, size_t n);
@@ -121,7 +128,7 @@ class cDataFile {
   bool WriteU16(uint16_t v) { return WriteBytes(&v, 2); }
   bool WriteU8(uint8_t v) { return WriteBytes(&v, 1); }
   bool WriteF64(double v) { return WriteBytes(&v, 8); }
-  bool WriteString(const std::string& s);
+  bool WriteString(std::string_view s);
 
   // Marks the file damaged; the first call writes the report line.
   void Fail(const char* pszWhat);
@@ -132,7 +139,8 @@ class cDataFile {
   friend BOOL CloseDataFile(std::unique_ptr<cDataFile>& pFile);
   cDataFile() = default;
   bool ReadBytesFailed(void* p, size_t n);
-  bool ReadStringText(std::string& s, uint32_t len);
+  // The text of a string of len bytes, as far as its first NUL.
+  bool ReadStringText(uint32_t len, const char*& p, size_t& n);
 
   std::unique_ptr<uint8_t[]> m_pData;  // the whole file, when reading
   FILE* m_fp = nullptr;                // the temporary file, when writing

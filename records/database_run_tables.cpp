@@ -34,12 +34,12 @@ void SetStepped(EFFECTRUN& e, cEdKindEffect& r) {
 }
 
 template <class FRAME>
-void BuildSteps(cVector<ANIMESTEP>& steps, const cVector<FRAME>& frames, bool bFirst) {
-  steps.assign(frames.size() + 1, ANIMESTEP{0, 0, 0});
+void BuildSteps(std::span<ANIMESTEP> steps, const cVector<FRAME>& frames, bool bFirst) {
   int32_t bCarry = 0;
   for (size_t k = 0; k < frames.size(); ++k) {
     const FRAME& fr = frames[k];
     ANIMESTEP& s = steps[k];
+    s = ANIMESTEP{0, 0, 0};
     s.nPattern = fr.nPattern;
     s.nDuration = FramesOfTenths(fr.nTime);
     if (bFirst) {
@@ -56,21 +56,41 @@ void BuildSteps(cVector<ANIMESTEP>& steps, const cVector<FRAME>& frames, bool bF
   steps.back() = bFirst ? ANIMESTEP{ANIMESTEP_LOOP, 0, 1} : ANIMESTEP{ANIMESTEP_END, 0, 0};
 }
 
+// One sequence an entry: its frames, then a control code.
+template <class ENTRY>
+void BuildRunTable(ANIMERUNTABLE& table, const cVector<ENTRY>& v) {
+  size_t nSteps = 0;
+  for (const ENTRY& e : v) nSteps += e.m_vecFrame.size() + 1;
+  table.clear();
+  table.Reserve(v.size(), nSteps);
+  for (size_t i = 0; i < v.size(); ++i) BuildSteps(table.Append(v[i].m_vecFrame.size() + 1), v[i].m_vecFrame, i == 0);
+}
+
 }  // namespace
 
-void BuildAnimeRunTable(ANIMERUNTABLE& table) {
-  cVector<cEdAnime>& v = g_Database.m_vecAnime;
-  table.clear();
-  table.resize(v.size());
-  for (size_t i = 0; i < v.size(); ++i) BuildSteps(table[i], v[i].m_vecFrame, i == 0);
+void cAnimeRunTable::clear() {
+  // The storage goes too: the tables are built once, and a rebuilt one is
+  // sized anew.
+  cVector<size_t>().swap(m_vecStart);
+  cVector<ANIMESTEP>().swap(m_vecStep);
 }
 
-void BuildEffectRunTable(ANIMERUNTABLE& table) {
-  cVector<cEdEffect>& v = g_Database.m_vecEffect;
-  table.clear();
-  table.resize(v.size());
-  for (size_t i = 0; i < v.size(); ++i) BuildSteps(table[i], v[i].m_vecFrame, i == 0);
+void cAnimeRunTable::Reserve(size_t nSequences, size_t nSteps) {
+  m_vecStart.reserve(nSequences + 1);
+  m_vecStep.reserve(nSteps);
 }
+
+std::span<ANIMESTEP> cAnimeRunTable::Append(size_t nSteps) {
+  if (m_vecStart.empty()) m_vecStart.push_back(0);
+  const size_t nFirst = m_vecStep.size();
+  m_vecStep.resize(nFirst + nSteps);
+  m_vecStart.push_back(m_vecStep.size());
+  return {m_vecStep.data() + nFirst, nSteps};
+}
+
+void BuildAnimeRunTable(ANIMERUNTABLE& table) { BuildRunTable(table, g_Database.m_vecAnime); }
+
+void BuildEffectRunTable(ANIMERUNTABLE& table) { BuildRunTable(table, g_Database.m_vecEffect); }
 
 void CharaEffectRunSetup(EFFECTRUN& e, int nEffect, BOOL bReverse) {
   e.nEffect = static_cast<int16_t>(nEffect);

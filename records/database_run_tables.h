@@ -4,7 +4,9 @@
 // from which a running effect takes its values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "records/database.h"
 #include "records/record.h"
@@ -49,7 +51,31 @@ struct ReportedSize<EFFECTRUN> {
   static constexpr int value = 56;
 };
 
-typedef cVector<cVector<ANIMESTEP>> ANIMERUNTABLE;
+// The step lists of every animation (or effect) of the database, one after
+// another in one list, with where each begins. A list of its own for each
+// took 56 bytes an entry beside its steps, where a file holds an empty
+// animation in 12.
+class cAnimeRunTable {
+ public:
+  size_t size() const { return m_vecStart.empty() ? 0 : m_vecStart.size() - 1; }
+  bool empty() const { return size() == 0; }
+  // Sequence i (below size()), as far as and including its control code.
+  std::span<const ANIMESTEP> operator[](size_t i) const {
+    return {m_vecStep.data() + m_vecStart[i], m_vecStart[i + 1] - m_vecStart[i]};
+  }
+  void clear();
+  // Room for nSequences sequences of nSteps steps in all.
+  void Reserve(size_t nSequences, size_t nSteps);
+  // Adds a sequence of nSteps steps and hands them back to be filled; valid
+  // until the next Append.
+  std::span<ANIMESTEP> Append(size_t nSteps);
+
+ private:
+  cVector<size_t> m_vecStart;  // one entry a sequence, and the end of the last
+  cVector<ANIMESTEP> m_vecStep;
+};
+
+typedef cAnimeRunTable ANIMERUNTABLE;
 typedef cVector<EFFECTRUN> EFFECTRUNTABLE;
 
 // Defined with the other long-lived globals (records/globals.cpp).

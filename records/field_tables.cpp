@@ -36,8 +36,8 @@ const RECTABLES& cFieldNode::MakeTables() const {
   RECTABLES* t = new RECTABLES;
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
     const cFieldNode& n = **it;
-    if (n.m_cSize == 0) {
-      t->vecStrField.push_back(RECSTRFIELD{n.m_nOffset});
+    if (n.m_cSize <= STRFIELD_SIZE) {
+      t->vecStrField.push_back(RECSTRFIELD{n.m_nOffset, n.m_cSize == COMPACTSTRFIELD_SIZE});
       continue;
     }
     t->vecField.push_back(RECFIELD{n.m_nOffset, n.m_dwCount, n.m_cSize});

@@ -19,9 +19,11 @@ struct RECFIELD {
   int8_t cSize;
 };
 
-// One registered string member.
+// One registered string member: a std::string, or a cCompactString in the
+// records of lists that have no bound.
 struct RECSTRFIELD {
   ptrdiff_t nOffset;
+  bool bCompact;
 };
 
 // The failure lines name the sizes the original program's descriptors had.
@@ -33,6 +35,10 @@ template <>
 struct ReportedSize<RECSTRFIELD> {
   static constexpr int value = 8;
 };
+
+// The sizes by which the field tree tells strings from fixed-size members.
+constexpr int8_t STRFIELD_SIZE = 0;
+constexpr int8_t COMPACTSTRFIELD_SIZE = -1;
 
 // Fields that follow each other in the file and lie next to each other in
 // the record, as one copy.
@@ -64,7 +70,7 @@ class cFieldNode {
       : m_pParent(pParent), m_nOffset(nOffset), m_dwCount(dwCount), m_cSize(cSize) {}
 
   // The node for one more member registered after this one's: a string
-  // when cSize is 0.
+  // when cSize is 0 (STRFIELD_SIZE) or -1 (COMPACTSTRFIELD_SIZE).
   const cFieldNode* Next(ptrdiff_t nOffset, uint32_t dwCount, int8_t cSize) const {
     const cFieldNode* c = m_pFirstChild.load(std::memory_order_acquire);
     return c && c->Registers(nOffset, dwCount, cSize) ? c : NextSlow(nOffset, dwCount, cSize);

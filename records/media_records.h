@@ -7,7 +7,10 @@
 
 #include "records/record.h"
 
-// The members and layout the three classes share.
+// The members and layout the three classes share. The music list has no
+// bound (32-bit numbers name its entries), so its texts take a pointer each
+// rather than a std::string: a file of empty entries costs a few times its
+// bytes, not eleven.
 class cEdMediaEntry : public cEdRecord {
  public:
   cEdMediaEntry() { RegisterFields(DATA_VERSION_CURRENT); }
@@ -15,9 +18,9 @@ class cEdMediaEntry : public cEdRecord {
   // Base Read; files older than 153 carry no meaningful attribute.
   void Read(cDataFile& f) override;
 
-  std::string strName;
+  cCompactString strName;
+  cCompactString strFile;
   int32_t nAttr = 0;
-  std::string strFile;
 };
 
 class cEdPicture : public cEdMediaEntry {};

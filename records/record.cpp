@@ -18,9 +18,17 @@ constexpr size_t LAYOUT_SLOTS = 256;
 thread_local RECLAYOUTSLOT tl_aLayout[LAYOUT_SLOTS];
 }  // namespace
 
-void cEdRecord::AddStrField(std::string* p, int nCount) {
+void cEdRecord::AddString(void* p, int nCount, int8_t cKind) {
   const ptrdiff_t nOffset = reinterpret_cast<char*>(p) - reinterpret_cast<char*>(this);
-  for (int i = 0; i < nCount; ++i) m_pFields = (m_pFields ? *m_pFields : cFieldNode::Root()).Next(nOffset, 0, 0);
+  for (int i = 0; i < nCount; ++i) m_pFields = (m_pFields ? *m_pFields : cFieldNode::Root()).Next(nOffset, 0, cKind);
+}
+
+void cEdRecord::SetFieldText(const RECSTRFIELD& d, std::string_view s) {
+  if (d.bCompact) {
+    FieldCompactString(d) = s;
+  } else {
+    FieldString(d).assign(s.data(), s.size());
+  }
 }
 
 void cEdRecord::BindFields(int nVersion) {
@@ -47,7 +55,7 @@ void cEdRecord::ClearFields() {
   BindFields(g_nCurDataVersion);
   const RECTABLES& t = Tables();
   for (const RECRUN& r : t.vecRun) std::memset(reinterpret_cast<char*>(this) + r.nOffset, 0, r.nBytes);
-  for (const RECSTRFIELD& d : t.vecStrField) FieldString(d).clear();
+  for (const RECSTRFIELD& d : t.vecStrField) SetFieldText(d, {});
 }
 
 void cEdRecord::RebindFields(cEdRecord& src) {
@@ -74,7 +82,7 @@ void cEdRecord::CopyFieldValues(cEdRecord& src) {
       src.StrFieldAt(i);  // reports the missing string
       continue;
     }
-    FieldString(StrFieldAt(i)) = src.FieldString(src.StrFieldAt(i));
+    SetFieldText(StrFieldAt(i), src.FieldText(src.StrFieldAt(i)));
   }
 }
 
@@ -119,15 +127,24 @@ void cEdRecord::ReadStrFields(cDataFile& f) {
     return;
   }
   // A string whose read fails keeps its value.
-  for (uint32_t i = 0; i < nStrings && !f.Failed(); ++i) f.ReadString(FieldString(vecStrField[i]));
+  for (uint32_t i = 0; i < nStrings && !f.Failed(); ++i) {
+    const RECSTRFIELD& d = vecStrField[i];
+    if (d.bCompact) {
+      f.ReadString(FieldCompactString(d));
+    } else {
+      f.ReadString(FieldString(d));
+    }
+  }
   if (g_bStripCR) StripStrFieldsCR();
 }
 
 void cEdRecord::StripStrFieldsCR() {
   for (const RECSTRFIELD& d : Tables().vecStrField) {
-    std::string& s = FieldString(d);
-    if (s.empty() || !std::memchr(s.data(), '\r', s.size())) continue;
+    const std::string_view v = FieldText(d);
+    if (v.empty() || !std::memchr(v.data(), '\r', v.size())) continue;
+    std::string s(v);
     s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+    SetFieldText(d, s);
   }
 }
 
@@ -140,7 +157,7 @@ void cEdRecord::Write(cDataFile& f) {
 
 void cEdRecord::WriteStrFields(cDataFile& f) {
   f.WriteU32(static_cast<uint32_t>(StrFieldCount()));
-  for (const RECSTRFIELD& d : Tables().vecStrField) f.WriteString(FieldString(d));
+  for (const RECSTRFIELD& d : Tables().vecStrField) f.WriteString(FieldText(d));
 }
 
 BOOL cEdRecord::LoadFromFile(const std::string& path) {

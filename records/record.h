@@ -13,6 +13,7 @@
 
 #include "platform/win_types.h"
 #include "base/checked_containers.h"
+#include "base/compact_string.h"
 #include "records/data_file.h"
 #include "records/field_tables.h"
 
@@ -80,7 +81,8 @@ class cEdRecord {
     AddField(p, nCount, 8);
   }
   // Registers the same string nCount times (every caller passes 1).
-  void AddStrField(std::string* p, int nCount);
+  void AddStrField(std::string* p, int nCount) { AddString(p, nCount, STRFIELD_SIZE); }
+  void AddStrField(cCompactString* p, int nCount) { AddString(p, nCount, COMPACTSTRFIELD_SIZE); }
   // RegisterFields(DATA_VERSION_CURRENT) for the records made by the
   // thousand while a file is read or a stage plays (commands, shots, moves):
   // the tables this class registered at the current version are looked up
@@ -93,12 +95,20 @@ class cEdRecord {
     const cFieldNode& from = m_pFields ? *m_pFields : cFieldNode::Root();
     m_pFields = from.Next(nOffset, static_cast<uint32_t>(nCount < 0 ? 0 : nCount), static_cast<int8_t>(nSize));
   }
+  void AddString(void* p, int nCount, int8_t cKind);
   void RegisterAndRemember(int nVersion, struct RECLAYOUTSLOT& slot);
   const RECTABLES& Tables() const { return (m_pFields ? *m_pFields : cFieldNode::Root()).Tables(); }
   void* FieldData(const RECFIELD& d) { return reinterpret_cast<char*>(this) + d.nOffset; }
   std::string& FieldString(const RECSTRFIELD& d) {
     return *reinterpret_cast<std::string*>(reinterpret_cast<char*>(this) + d.nOffset);
   }
+  cCompactString& FieldCompactString(const RECSTRFIELD& d) {
+    return *reinterpret_cast<cCompactString*>(reinterpret_cast<char*>(this) + d.nOffset);
+  }
+  std::string_view FieldText(const RECSTRFIELD& d) {
+    return d.bCompact ? FieldCompactString(d).view() : std::string_view(FieldString(d));
+  }
+  void SetFieldText(const RECSTRFIELD& d, std::string_view s);
 
   // The registration so far; null while nothing is registered.
   const cFieldNode* m_pFields = nullptr;

@@ -109,16 +109,15 @@ void SaveReplayRequest(WPARAM wParam) {
 // Music index 0 is the "none" entry, which means silence even when the
 // project's music list is empty (a list the editor allows); any other index
 // outside the list is a fault that the checked access reports.
-const std::string& MusicFileOf(int nIndex) {
-  static const std::string s_strNone;
-  if (nIndex == 0 && g_Database.m_vecBgm.empty()) return s_strNone;
-  return g_Database.m_vecBgm.CheckedAt(nIndex).strFile;
+std::string MusicFileOf(int nIndex) {
+  if (nIndex == 0 && g_Database.m_vecBgm.empty()) return {};
+  return g_Database.m_vecBgm.CheckedAt(nIndex).strFile.str();
 }
 
 void PlayMusicRequest(WPARAM wParam, LPARAM lParam) {
   if (wParam <= 3) {
     const int s = static_cast<int>(wParam);
-    const std::string& name = MusicFileOf(static_cast<int>(g_System.m_vecScreenBgm.CheckedAt(s)));
+    const std::string name = MusicFileOf(static_cast<int>(g_System.m_vecScreenBgm.CheckedAt(s)));
     if (s_lpMusic) s_lpMusic->SetMusic(s, name);
     const int nLoop = g_System.m_vecScreenBgmLoop.CheckedAt(s);
     // The world map and the save screen share their music: going from one
@@ -130,7 +129,7 @@ void PlayMusicRequest(WPARAM wParam, LPARAM lParam) {
   } else if (wParam == 4) {
     const int nIndex = static_cast<int>(lParam);
     g_nStageBgm = nIndex;
-    const std::string& name = MusicFileOf(nIndex);
+    const std::string name = MusicFileOf(nIndex);
     if (!s_lpMusic) return;
     s_lpMusic->SetMusic(4, name);
     if (nIndex == 0)

@@ -193,7 +193,7 @@ bool StartFonts() {
 bool StartSound(HWND hWnd) {
   const std::vector<std::string>& systemFiles = s_Project.vecSystemSoundFile;
   std::vector<std::string> databaseFiles;
-  for (const cEdSound& s : g_Database.m_vecSound) databaseFiles.push_back(s.strFile);
+  for (const cEdSound& s : g_Database.m_vecSound) databaseFiles.push_back(s.strFile.str());
   BuildSoundTable(systemFiles, databaseFiles, s_SoundTable, s_SoundList);
   s_Ran.bSound = true;
   if (!DS_Init(hWnd, 22050, 8, 1)) {

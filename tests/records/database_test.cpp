@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 
 #include "platform/messages.h"
 #include "platform/test_seams.h"
@@ -50,7 +51,7 @@ class Database : public ::testing::Test {
   cEdDatabase m_Fixture;
 };
 
-void ExpectSteps(const cVector<ANIMESTEP>& got, std::initializer_list<ANIMESTEP> expect, const char* what) {
+void ExpectSteps(std::span<const ANIMESTEP> got, std::initializer_list<ANIMESTEP> expect, const char* what) {
   ASSERT_EQ(got.size(), expect.size()) << what;
   size_t k = 0;
   for (const ANIMESTEP& e : expect) {
@@ -425,6 +426,40 @@ TEST_F(Database, FloodsOfSmallEntriesCostTheirRecordsAndNoRoomToGrow) {
     EXPECT_LT(r.nPeakBytes, r.nFileBytes + nEntries * kRecordBytes[i] + kLoadOverheadBytes);
     // An entry of 8 or 12 bytes reads into a record of 72 to 144.
     EXPECT_LT(r.nPeakBytes, 14 * r.nFileBytes);
+  }
+}
+
+// Animations and pieces of music have no bound, so a file of them as small as
+// a file holds them is what a load multiplies. An empty text costs nothing,
+// so an entry costs at most five times its bytes (with a std::string a text,
+// a piece of music of 8 bytes took 88), and the run tables that start-up
+// builds from the animations add one step and where it starts (a list of its
+// own an animation took 36 bytes).
+TEST_F(Database, ListsWithoutABoundCostAFewTimesTheirBytesRunTablesIncluded) {
+  if (!cAllocationProbe::Available()) GTEST_SKIP() << "no allocation probe in this build";
+  for (int i : {1, 9}) {
+    SCOPED_TRACE(DatabaseFilePath(i));
+    ASSERT_EQ(DATABASE_MAX_ENTRIES[i], SIZE_MAX);
+    const size_t nEntries = 200000;
+    ELEMENTFLOOD flood = MinimalEntryFlood(i, nEntries);
+    g_Database = cEdDatabase();
+    ELEMENTFLOODRESULT r =
+        RunElementFloodHarness(flood, DatabaseFilePath(i), [i] { ASSERT_EQ(LoadOneDatabaseFile(i), 1); });
+    ASSERT_EQ(DatabaseListSize(g_Database, i), nEntries);
+    EXPECT_LT(r.nPeakBytes, 13 * r.nFileBytes / 2 + kLoadOverheadBytes);
+    if (i != 1) continue;
+    g_vAnimeRun.clear();
+    size_t nPeak = 0;
+    {
+      cAllocationProbe probe;
+      BuildAnimeRunTable(g_vAnimeRun);
+      nPeak = probe.PeakBytes();
+    }
+    ASSERT_EQ(g_vAnimeRun.size(), nEntries);
+    ExpectSteps(g_vAnimeRun[0], {{-2, 0, 1}}, "anime 0");
+    ExpectSteps(g_vAnimeRun[nEntries - 1], {{-4, 0, 0}}, "the last anime");
+    EXPECT_LE(nPeak, nEntries * (sizeof(size_t) + sizeof(ANIMESTEP)) + sizeof(size_t));
+    g_vAnimeRun.clear();
   }
 }
 

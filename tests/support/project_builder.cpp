@@ -212,7 +212,7 @@ BOOL cProjectBuilder::WriteSounds() {
     if (!write(name)) return 0;
   }
   for (size_t i = 1; i < m_Database.m_vecSound.size(); ++i) {
-    if (!write(m_Database.m_vecSound[i].strFile)) return 0;
+    if (!write(m_Database.m_vecSound[i].strFile.str())) return 0;
   }
   return 1;
 }
