@@ -232,15 +232,12 @@ void cEdChara::RefreshTemplate() {
   if (NoCount(m_nAppearEffect, g_Database.m_vecCharaEffect.size())) m_nAppearEffect = 0;
   if (NoCount(m_nDefeatEffect, g_Database.m_vecCharaEffect.size())) m_nDefeatEffect = 0;
   if (NoCount(m_nHitEffect, g_Database.m_vecEffect.size())) m_nHitEffect = 0;
-  for (size_t i = 0; i < m_vecFlow.size();) {
-    cEdFlow& flow = m_vecFlow[i];
-    FitFlowCommands(flow);
-    if (flow.m_vecCondition.empty() && flow.m_vecKeyCondition.empty() && flow.m_vecCommand.empty()) {
-      m_vecFlow.erase(m_vecFlow.begin() + static_cast<ptrdiff_t>(i));
-    } else {
-      ++i;
-    }
-  }
+  for (cEdFlow& flow : m_vecFlow) FitFlowCommands(flow);
+  // In one pass: erased one by one, a file of empty flows took the square of
+  // their number in moves.
+  std::erase_if(m_vecFlow, [](const cEdFlow& flow) {
+    return flow.m_vecCondition.empty() && flow.m_vecKeyCondition.empty() && flow.m_vecCommand.empty();
+  });
 }
 
 void cEdChara::FitFlows() {

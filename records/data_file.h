@@ -96,11 +96,14 @@ class cDataFile {
   // A u32 element count of a list whose elements take at least
   // nMinElementBytes each; a count the rest of the file cannot hold marks the
   // file damaged and gives 0.
+  // The bytes counted are those left less what the later elements of the
+  // lists being read claim (cListClaim).
   uint32_t ReadCount(size_t nMinElementBytes, const char* pszWhat) {
     uint32_t n = 0;
     if (!ReadU32(n)) return 0;
     if (nMinElementBytes == 0) nMinElementBytes = 1;
-    if (static_cast<uint64_t>(n) * nMinElementBytes <= static_cast<uint64_t>(BytesLeft())) return n;
+    if (n == 0 || static_cast<int64_t>(n) * static_cast<int64_t>(nMinElementBytes) <= BytesLeft() - m_nClaimed)
+      return n;
     Fail(pszWhat);
     return 0;
   }
@@ -142,7 +145,11 @@ class cDataFile {
   // The text of a string of len bytes, as far as its first NUL.
   bool ReadStringText(uint32_t len, const char*& p, size_t& n);
 
+  friend class cListClaim;
   std::unique_ptr<uint8_t[]> m_pData;  // the whole file, when reading
+  // The least bytes that the elements still to come of the lists being read
+  // take (cListClaim).
+  int64_t m_nClaimed = 0;
   FILE* m_fp = nullptr;                // the temporary file, when writing
   std::string m_strPath;     // as the game named it (CP932)
   std::string m_strTemp;     // native path of the temporary file being written
@@ -152,6 +159,40 @@ class cDataFile {
   bool m_bWriting = false;
   bool m_bFailed = false;
   bool m_bReadable = false;  // read and not failed
+};
+
+// The count of a list whose elements are read one by one and each take at
+// least nMinElementBytes, read as ReadCount reads it, whose elements then
+// claim those bytes while the list is read: a count read inside one element
+// is checked against the bytes left less the later elements' claims. So all
+// the lists open at once can count no more elements than the file holds,
+// and each can take its room at once: with each count checked only against
+// the bytes left, every level of nesting could count the same bytes again.
+class cListClaim {
+ public:
+  cListClaim(cDataFile& f, size_t nMinElementBytes, const char* pszWhat)
+      : m_File(f), m_nMin(nMinElementBytes ? static_cast<int64_t>(nMinElementBytes) : 1) {
+    m_nCount = f.ReadCount(nMinElementBytes, pszWhat);
+    m_nLeft = static_cast<int64_t>(m_nCount) * m_nMin;
+    f.m_nClaimed += m_nLeft;
+  }
+  ~cListClaim() { m_File.m_nClaimed -= m_nLeft; }
+  cListClaim(const cListClaim&) = delete;
+  cListClaim& operator=(const cListClaim&) = delete;
+
+  uint32_t Count() const { return m_nCount; }
+  // Before each element is read: its bytes are the ones being read now.
+  void NextElement() {
+    if (m_nLeft < m_nMin) return;
+    m_nLeft -= m_nMin;
+    m_File.m_nClaimed -= m_nMin;
+  }
+
+ private:
+  cDataFile& m_File;
+  int64_t m_nMin;
+  uint32_t m_nCount = 0;
+  int64_t m_nLeft = 0;
 };
 
 // Opens for reading and reads the version word into g_nFileDataVersion;

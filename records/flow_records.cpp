@@ -89,8 +89,7 @@ void cEdCondition::Read(cDataFile& f) {
 }
 
 void ReadConditionList(cVector<cEdCondition>& v, cDataFile& f) {
-  uint32_t n = f.ReadCount(MIN_CONDITION_BYTES, "condition list");
-  ReadRecordElements(f, v, n);
+  ReadRecordList(f, v, "condition list", MIN_CONDITION_BYTES);
 }
 
 void WriteConditionList(cVector<cEdCondition>& v, cDataFile& f) { WriteRecordList(f, v); }
@@ -123,7 +122,9 @@ void cEdKeyCondition::Read(cDataFile& f) {
   cEdRecord::Read(f);
   // Kept as long as the file has it; the key test reads missing keys as 0.
   uint32_t n = f.ReadCount(1, "key states");
-  m_vecKeyState.assign(n, 0);
+  // Exact room: the default's 19 keys would stay as room in every key
+  // condition a file holds with fewer.
+  cVector<uint8_t>(n, 0).swap(m_vecKeyState);
   if (n) f.ReadBytes(m_vecKeyState.data(), n);
 }
 
@@ -133,8 +134,7 @@ void cEdKeyCondition::Write(cDataFile& f) {
 }
 
 void ReadKeyConditionList(cVector<cEdKeyCondition>& v, cDataFile& f) {
-  uint32_t n = f.ReadCount(MIN_KEY_CONDITION_BYTES, "key condition list");
-  ReadRecordElements(f, v, n);
+  ReadRecordList(f, v, "key condition list", MIN_KEY_CONDITION_BYTES);
 }
 
 void WriteKeyConditionList(cVector<cEdKeyCondition>& v, cDataFile& f) { WriteRecordList(f, v); }
@@ -213,8 +213,7 @@ void cEdCommand::Write(cDataFile& f) {
 }
 
 void ReadCommandList(cVector<cEdCommand>& v, cDataFile& f) {
-  uint32_t n = f.ReadCount(MIN_COMMAND_BYTES, "command list");
-  ReadRecordElements(f, v, n);
+  ReadRecordList(f, v, "command list", MIN_COMMAND_BYTES);
 }
 
 void WriteCommandList(cVector<cEdCommand>& v, cDataFile& f) { WriteRecordList(f, v); }
@@ -263,17 +262,12 @@ void cEdFlow::Write(cDataFile& f) {
 }
 
 void ReadFlowList(cVector<cEdFlow>& v, cDataFile& f) {
-  uint32_t n = f.ReadCount(MIN_FLOW_BYTES, "flow list");
-  v.clear();
-  if (n == 0) return;
+  cListClaim claim(f, MIN_FLOW_BYTES, "flow list");
   // Flows nest through commands; a damaged file must not nest them deeper
   // than the stack can follow.
-  if (t_nFlowListDepth >= MAX_FLOW_NESTING) {
-    f.Fail("flow nesting");
-    return;
-  }
+  if (claim.Count() > 0 && t_nFlowListDepth >= MAX_FLOW_NESTING) f.Fail("flow nesting");
   cFlowNesting nesting;
-  ReadRecordElements(f, v, n);
+  ReadRecordElements(f, v, claim);
 }
 
 void WriteFlowList(cVector<cEdFlow>& v, cDataFile& f) { WriteRecordList(f, v); }

@@ -5,6 +5,7 @@
 // bytes, u32 string count, the strings), then whatever its class adds.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -121,19 +122,24 @@ inline void WriteAndHook(cEdRecord& r, cDataFile& f) {
   r.cEdRecord::Write(f);
 }
 
-// The n elements of a list of records, each read by its own Read and each
-// starting as a copy of *pProto, or a default record without one. The list
-// grows as its elements are read: a count is bounded by the bytes left, but
-// so is every count nested in the first element, so made to its count up
-// front every level of a damaged file would build elements for the same
-// bytes. Elements past the first nKeep are read and dropped, for lists that
-// the program holds to a fixed length anyway. A list whose read failed is
-// left empty (the load fails anyway).
+// The smallest a record can be in a file: its field count and string count.
+constexpr size_t RECORD_MIN_BYTES = 8;
+
+// The elements of a list whose count a claim holds (cListClaim), each
+// starting as a copy of *pProto, or a default record without one, and read
+// by its own Read. The list takes its exact room at once: grown as read, it
+// held up to twice its elements, and three times while it moved. Elements
+// past the first nKeep are read and dropped, for lists that the program
+// holds to a fixed length anyway. A list whose read failed is left empty
+// (the load fails anyway).
 template <class T>
-void ReadRecordElements(cDataFile& f, cVector<T>& v, uint32_t n, const T* pProto = nullptr,
+void ReadRecordElements(cDataFile& f, cVector<T>& v, cListClaim& claim, const T* pProto = nullptr,
                         size_t nKeep = SIZE_MAX) {
-  v.clear();
-  for (uint32_t i = 0; i < n && !f.Failed(); ++i) {
+  cVector<T>().swap(v);
+  if (f.Failed()) return;
+  v.reserve(std::min<size_t>(claim.Count(), nKeep));
+  for (uint32_t i = 0; i < claim.Count() && !f.Failed(); ++i) {
+    claim.NextElement();
     if (v.size() >= nKeep) {
       T dropped = pProto ? *pProto : T();
       dropped.Read(f);
@@ -148,22 +154,16 @@ void ReadRecordElements(cDataFile& f, cVector<T>& v, uint32_t n, const T* pProto
     }
     v.back().Read(f);
   }
-  if (f.Failed()) v.clear();
-  // The room a default element's list kept goes (a file of many small
-  // elements costs what they hold); the list's own growth stays, since
-  // moving it would take more at once than growing did.
-  if (v.size() <= v.capacity() / 2) v.shrink_to_fit();
+  if (f.Failed()) cVector<T>().swap(v);
 }
 
-// The smallest a record can be in a file: its field count and string count.
-constexpr size_t RECORD_MIN_BYTES = 8;
-
-// A list of records: u32 count, then each record by its own Write.
+// A list of records: u32 count, then each record by its own Write; each
+// takes at least nMinElementBytes in the file.
 template <class T>
-void ReadRecordList(cDataFile& f, cVector<T>& v, const char* pszWhat = "record list", const T* pProto = nullptr,
-                    size_t nKeep = SIZE_MAX) {
-  uint32_t n = f.ReadCount(RECORD_MIN_BYTES, pszWhat);
-  ReadRecordElements(f, v, n, pProto, nKeep);
+void ReadRecordList(cDataFile& f, cVector<T>& v, const char* pszWhat = "record list",
+                    size_t nMinElementBytes = RECORD_MIN_BYTES, const T* pProto = nullptr, size_t nKeep = SIZE_MAX) {
+  cListClaim claim(f, nMinElementBytes, pszWhat);
+  ReadRecordElements(f, v, claim, pProto, nKeep);
 }
 
 template <class T>

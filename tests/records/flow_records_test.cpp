@@ -9,6 +9,7 @@
 #include "platform/messages.h"
 #include "platform/text_cp932.h"
 #include "base/report.h"
+#include "tests/support/allocation_probe.h"
 #include "tests/support/byte_fixture.h"
 #include "tests/support/corruption.h"
 #include "tests/support/flow_fixtures.h"
@@ -466,7 +467,10 @@ TEST_F(FlowRecords, DamagedFlowFilesFailCleanly) {
 
 // Nested counts each claim the same rest of the file: three levels of
 // command and flow lists, the innermost followed by filler that reads as
-// damage. A damaged read holds none of the elements it only claimed.
+// damage. A damaged read holds none of the elements it only claimed, and
+// the room the lists take at once is no more than one list's for the whole
+// file: a count read inside an element leaves the later elements their
+// bytes, so the second level's counts already fail.
 TEST_F(FlowRecords, ClaimedButUnreadElementsAreNotBuilt) {
   const uint32_t nFiller = 4096;
   std::string s = U32(0) + U32(0);  // the file record's base part
@@ -480,8 +484,17 @@ TEST_F(FlowRecords, ClaimedButUnreadElementsAreNotBuilt) {
   s += std::string(nFiller, '\xFF');  // a field count no record has
   m_Tmp.WriteFile("claims.dat", U32(DATA_VERSION_CURRENT) + s);
   cFlowListFile r;
-  EXPECT_FALSE(r.LoadFromFile("claims.dat"));
+  {
+    cAllocationProbe probe;
+    EXPECT_FALSE(r.LoadFromFile("claims.dat"));
+    if (cAllocationProbe::Available()) {
+      // The flows of the first level take nFiller / 20 records at once; each
+      // level again, the room would reach six lists'.
+      EXPECT_LT(probe.PeakBytes(), s.size() + (nFiller / 20) * sizeof(cEdFlow) + 8192);
+    }
+  }
   EXPECT_TRUE(r.m_vecFlow.empty()) << r.m_vecFlow.size() << " flows";
+  EXPECT_EQ(ReportLinesWith("command list"), 1);
 }
 
 TEST_F(FlowRecords, DeeplyNestedFlowsFailWithOneReportLine) {

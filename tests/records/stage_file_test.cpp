@@ -567,6 +567,66 @@ TEST_F(StageFile, FloodsOfSmallElementsCostAFewTimesTheirBytes) {
   }
 }
 
+// The lists inside a chara, its flows, their commands, a block and an item
+// have no bound of their own: flooded with their smallest elements, each
+// costs its record and no room to grow (grown as read, 11 to 15 times the
+// file here, up to 22 at worst). Empty flows, which go as they are read,
+// go in one pass.
+TEST_F(StageFile, FloodsInsideFlowsCostAFewTimesTheirBytes) {
+  if (!cAllocationProbe::Available()) GTEST_SKIP() << "no allocation probe in this build";
+  const std::string kCondition = Words({0, 0});
+  const std::string kKeyCondition = Words({0, 0, 0});
+  const std::string kCommand = Words({0, 0, 0, 0, 0, 0});
+  // A flow without conditions, key conditions or commands is dropped as
+  // it is read: the smallest that stays holds one condition.
+  const std::string kFlow = Words({0, 0, 1, 0, 0, 0, 0});
+  const struct {
+    const char* pszList;
+    std::string strElement;
+    void (*pfnAddOne)(cEdStage&);
+  } cases[] = {
+      {"conditions of a chara", kCondition, [](cEdStage& s) { s.m_vecPaletteChara[0].m_vecCondition.resize(1); }},
+      {"empty flows of a chara", Words({0, 0, 0, 0, 0}), [](cEdStage& s) {
+         s.m_vecPaletteChara[0].m_vecFlow.push_back(s.m_vecPaletteChara[0].m_vecFlow[0]);
+       }},
+      {"flows of a chara", kFlow, [](cEdStage& s) {
+         s.m_vecPaletteChara[0].m_vecFlow.push_back(s.m_vecPaletteChara[0].m_vecFlow[0]);
+       }},
+      {"conditions of a flow", kCondition,
+       [](cEdStage& s) { s.m_vecPaletteChara[0].m_vecFlow[0].m_vecCondition.resize(1); }},
+      {"key conditions of a flow", kKeyCondition,
+       [](cEdStage& s) { s.m_vecPaletteChara[0].m_vecFlow[0].m_vecKeyCondition.resize(1); }},
+      {"commands of a flow", kCommand,
+       [](cEdStage& s) { s.m_vecPaletteChara[0].m_vecFlow[0].m_vecCommand.resize(2); }},
+      {"flows of a command", kFlow,
+       [](cEdStage& s) { s.m_vecPaletteChara[0].m_vecFlow[0].m_vecCommand[0].m_vecFlow.resize(1); }},
+      {"conditions of a block", kCondition, [](cEdStage& s) { s.m_vecPaletteBlock[0].m_vecCondition.resize(1); }},
+      {"commands of an item", kCommand, [](cEdStage& s) { s.m_vecPaletteItem[0].m_vecCommand.resize(1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszList);
+    cEdStage none;
+    none.m_nWidth = 20;
+    none.m_nHeight = 15;
+    none.m_vecPaletteChara.resize(1);
+    none.m_vecPaletteChara[0].m_vecFlow.resize(1);
+    none.m_vecPaletteChara[0].m_vecFlow[0].m_vecCommand.resize(1);
+    none.m_vecPaletteBlock.resize(1);
+    none.m_vecPaletteItem.resize(1);
+    cEdStage one = none;
+    c.pfnAddOne(one);
+    ELEMENTFLOOD flood;
+    ASSERT_TRUE(SplitAtListCount(StageFileBytes(none), StageFileBytes(one), flood));
+    flood.strElement = c.strElement;
+    g_Stage = cEdStage();
+    ELEMENTFLOODRESULT r = RunElementFloodHarness(flood, "data\\stg4\\f.stg4_000", [this] {
+      ASSERT_TRUE(g_Stage.LoadFromFile("data\\stg4\\f.stg4_000")) << m_Tmp.ReadFile("Report_Game.txt");
+    });
+    ASSERT_GT(r.nElements, 50000u);
+    EXPECT_LT(r.nPeakBytes, 9 * r.nFileBytes);
+  }
+}
+
 // A file may place more charas and items than play can make: those past
 // the bound are read past rather than kept, so a flood of them costs what
 // the bound costs, and the report says how many were left out.

@@ -281,8 +281,12 @@ TEST_F(SystemFile, CountsTheFileCannotHoldAllocateNothing) {
   plan.nTailElementBytes = 8;  // a record's two count words
   HOSTILESIZERESULT r = RunHostileSizeHarness(good, "data\\System.dat", [] { LoadSystem(); }, plan);
   EXPECT_GT(r.nVariants, 900);
-  // Sized to their counts, the menu and key lists took a megabyte here.
-  EXPECT_LT(r.nWorstPeakBytes, 256u << 10) << r.strWorst;
+  // Sized to counts that only the bytes left bounded, the menu and key lists
+  // took a megabyte here. A count the bytes left could hold at 8 bytes an
+  // element takes its room at once, and elements that are not there are
+  // found at the first: at most a record of 96 bytes (the largest in the
+  // file) for 8 bytes of the file.
+  EXPECT_LT(r.nWorstPeakBytes, 12 * (good.size() + plan.nTailBytes)) << r.strWorst;
 }
 
 TEST(SystemTables, FontFacesAndColourLabels) {
