@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "play/game_object.h"
+#include "play/live_limits.h"
 #include "play/picture_cell.h"
 #include "records/item.h"
 
@@ -26,6 +27,7 @@ class cItemObj : public cGameObj {
   void CopyItem(const cItemObj& other);
 
   cEdItem m_Def;
+  cLiveDefinition m_DefinitionBytes;  // m_Def's lists among the live definitions
   int m_bPreset = 0;
   int m_bRemoved = 0;   // taken or timed out; freed by the sweep
   PAIRANIME m_Anime;

@@ -146,6 +146,7 @@ void cChara::CharaInit(const cEdChara* lpDef, double x, double y, uint16_t wWord
   m_nHp = m_nSp = 0;
   if (lpDef) {
     m_Def = *lpDef;
+    CountDefinition();
     m_nHp = ClampValue(m_Def.m_nMaxHp, INT32_MAX);
     m_nSp = ClampValue(m_Def.m_nMaxSp, INT32_MAX);
   }
@@ -166,11 +167,17 @@ void cChara::CharaBuildFlowRuns(const cVector<cEdFlow>* lpFlows, int nFacing, in
   const FLOWTIMING timing{m_wSetupWord, SpeedDivisorInt(), SpeedDivisor()};
   size_t nFirst = 0, nCount = 0;
   if (!bAdd) {
-    if (lpFlows && lpFlows != &m_Def.m_vecFlow) m_Def.m_vecFlow = *lpFlows;
+    if (lpFlows && lpFlows != &m_Def.m_vecFlow) {
+      m_Def.m_vecFlow = *lpFlows;
+      CountDefinition();
+    }
     BuildFlowRuns(m_vFlowRun, m_Def.m_vecFlow, timing);
     nCount = m_vFlowRun.size();
   } else {
     if (!lpFlows || lpFlows->empty()) return;
+    // Flows an item hands over are copies too: none past the bound of the
+    // live definitions.
+    if (!RoomForLiveDefinition(HeldBytes(*lpFlows))) return;
     // Copied first: the flows handed in may be this chara's own.
     cVector<cEdFlow> vNew = *lpFlows;
     cVector<cFlowRun> vRun;
@@ -181,6 +188,7 @@ void cChara::CharaBuildFlowRuns(const cVector<cEdFlow>* lpFlows, int nFacing, in
     const size_t nFlowAt = std::min(nFirst, m_Def.m_vecFlow.size());
     m_Def.m_vecFlow.insert(m_Def.m_vecFlow.begin() + nFlowAt, vNew.begin(), vNew.end());
     m_vFlowRun.insert(m_vFlowRun.begin() + nFirst, vRun.begin(), vRun.end());
+    CountDefinition();
     CharaRebuildFlowIndex();
     for (size_t i = nFirst; i < nFirst + nCount; ++i)
       if (m_vFlowRun[i].m_lpFlow && m_vFlowRun[i].m_lpFlow->m_byTriggerMode == 0) m_vFlowRun[i].m_bKeyHeld = 1;
@@ -229,7 +237,13 @@ void cChara::CharaRemoveFlowRun(int nIndex) {
   if (nIndex < 0) return;
   const size_t i = static_cast<size_t>(nIndex);
   if (i < m_vFlowRun.size()) StopFlow(m_vFlowRun[i], *this);
-  if (i < m_Def.m_vecFlow.size()) m_Def.m_vecFlow.erase(m_Def.m_vecFlow.begin() + nIndex);
+  if (i < m_Def.m_vecFlow.size()) {
+    // Taken off the count by what the flow held: a chara's flows removed one
+    // by one are not walked again for each.
+    const size_t nGone = HeldBytes(m_Def.m_vecFlow[i]);
+    m_Def.m_vecFlow.erase(m_Def.m_vecFlow.begin() + nIndex);
+    m_DefinitionBytes.Set(m_DefinitionBytes.Bytes() - std::min(nGone, m_DefinitionBytes.Bytes()));
+  }
   if (i < m_vFlowRun.size()) m_vFlowRun.erase(m_vFlowRun.begin() + nIndex);
   CharaRebuildFlowIndex();
 }
@@ -239,6 +253,7 @@ int cChara::CharaRemoveFlowsOfGroup(int nGroup) {
     for (cFlowRun& r : m_vFlowRun) StopFlow(r, *this);
     m_vFlowRun.clear();
     m_Def.m_vecFlow.clear();
+    CountDefinition();
     CharaRebuildFlowIndex();
     return 0;
   }
@@ -284,6 +299,7 @@ int cChara::CharaFrameUpdate(int bDied) {
     cVector<cEdFlow> vKept;
     for (const cFlowRun& r : m_vFlowRun) vKept.push_back(r.m_lpFlow ? *r.m_lpFlow : cEdFlow());
     m_Def.m_vecFlow = std::move(vKept);
+    CountDefinition();
     CharaRebuildFlowIndex();
   }
   if (g_lpStageContext) g_lpStageContext->m_lpCurChara = nullptr;

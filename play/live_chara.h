@@ -11,6 +11,7 @@
 #include "media/graphics/anime_player.h"
 #include "play/game_object.h"
 #include "play/hit_effect.h"
+#include "play/live_limits.h"
 #include "records/chara.h"
 #include "records/database_run_tables.h"
 
@@ -295,6 +296,10 @@ class cChara : public cGameObj, public BLOCKCONTACT, public cFlowChara {
   cVector<cChara*> m_vChildren;
   cChara* m_lpParent = nullptr;
   cEdChara m_Def;
+  // m_Def's lists in the stage's total of live definitions; counted again
+  // wherever its flows change.
+  cLiveDefinition m_DefinitionBytes;
+  void CountDefinition() { m_DefinitionBytes.Set(m_Def.HeldListBytes()); }
   cVector<cFlowRun> m_vFlowRun;
   FLOWNUMBERFLAGS m_FlowNumbers;
   cVector<int32_t> m_vVar;

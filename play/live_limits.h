@@ -13,3 +13,25 @@
 bool RoomForLive(LIVEKIND kind, size_t nLive);
 // Stage set-up: each kind's line may be written again.
 void ResetLiveLimitReports();
+
+// What the definition of a live chara, item or block holds in its lists
+// (HeldListBytes), counted in the stage's total while the object lives. A
+// copied object counts nothing until its own definition is set.
+class cLiveDefinition {
+ public:
+  cLiveDefinition() = default;
+  cLiveDefinition(const cLiveDefinition&) {}
+  cLiveDefinition& operator=(const cLiveDefinition&) { return *this; }
+  ~cLiveDefinition() { Set(0); }
+  void Set(size_t nBytes);
+  size_t Bytes() const { return m_nBytes; }
+
+ private:
+  size_t m_nBytes = 0;
+};
+
+// True when one more definition of nBytes fits beside those of the live
+// objects (DEFINITION_COPY_MAX_BYTES in all); false past it, with a report
+// line the first time in a stage. Game thread only.
+bool RoomForLiveDefinition(size_t nBytes);
+size_t LiveDefinitionBytesForTests();

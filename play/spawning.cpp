@@ -122,7 +122,10 @@ int cSceneStage::SpawnCharaFromRecord(int cx, int cy, const cEdChara& placement,
   const double x = (cx + STAGE_MARGIN_CELLS) * 32.0 + 16.0;
   const double y = (cy + STAGE_MARGIN_CELLS) * 32.0 + 16.0;
   int nMade = 0;
-  for (int k = 0; k <= CopyCount(placement) && RoomForLive(LIVE_CHARA, g_lstChara.size()); ++k) {
+  const size_t nBytes = placement.HeldListBytes() + (lpHeld ? lpHeld->m_Def.HeldListBytes() : 0);
+  for (int k = 0; k <= CopyCount(placement) && RoomForLive(LIVE_CHARA, g_lstChara.size()) &&
+                  RoomForLiveDefinition(nBytes);
+       ++k) {
     cEdChara def = placement;
     auto c = std::make_unique<cStageChara>();
     c->StageCharaInitFromPlacement(m_nNextCharaId, def, lpHeld, x, y, static_cast<uint16_t>(k));
@@ -138,7 +141,7 @@ int cSceneStage::SpawnCharaFromRecord(int cx, int cy, const cEdChara& placement,
 }
 
 int cSceneStage::SpawnItemFromRecord(int cx, int cy, const cEdItem& placement) {
-  if (!RoomForLive(LIVE_ITEM, g_lstItem.size())) return 0;
+  if (!RoomForLive(LIVE_ITEM, g_lstItem.size()) || !RoomForLiveDefinition(placement.HeldListBytes())) return 0;
   auto it = std::make_unique<cItemObj>();
   it->ItemObjInit(m_nNextItemId, placement, 0);
   it->ItemObjWarpToCell(cx, cy);
@@ -190,7 +193,9 @@ int cSceneStage::SpawnCharaFromCommand(double x, double y, int nFacing, const cE
   def.m_nDir = static_cast<uint8_t>(nFacing);
   if (SUMMONFIELDS::ClearValue(params)) def.m_nPlacementValue = 0;
   int nMade = 0;
-  for (int k = 0; k <= CopyCount(def) && RoomForLive(LIVE_CHARA, g_lstChara.size()); ++k) {
+  const size_t nBytes = def.HeldListBytes();
+  for (int k = 0; k <= CopyCount(def) && RoomForLive(LIVE_CHARA, g_lstChara.size()) && RoomForLiveDefinition(nBytes);
+       ++k) {
     cEdChara d = def;
     auto c = std::make_unique<cStageChara>();
     c->StageCharaInitFromPlacement(m_nNextCharaId, d, nullptr, x, y, static_cast<uint16_t>(k));
@@ -208,7 +213,7 @@ int cSceneStage::SpawnCharaFromCommand(double x, double y, int nFacing, const cE
 }
 
 int cSceneStage::SpawnItemFromCommand(double x, double y, const cEdShot& params, const cEdItem& def) {
-  if (!RoomForLive(LIVE_ITEM, g_lstItem.size())) return 0;
+  if (!RoomForLive(LIVE_ITEM, g_lstItem.size()) || !RoomForLiveDefinition(def.HeldListBytes())) return 0;
   auto it = std::make_unique<cItemObj>();
   it->ItemObjInit(m_nNextItemId, def, 0);
   it->m_dX = x + it->m_nImgOffsetX + ItemOffsetX(def);
@@ -255,6 +260,7 @@ void cSceneStage::SpawnBlockFromCommand(double x, double y, const cEdShot& param
   if (bKept && (g_System.m_bBlockKeepAlone || (cell.m_nImageIndex != 0 && CheckBlockConditions(cell)))) return;
 
   auto put = [&](const cEdBlock& b) {
+    if (!RoomForLiveDefinition(b.HeldListBytes())) return false;
     cStageBlock* lpCell = g_vBlockMap.Edit(nCell);
     if (lpCell) lpCell->SetBlock(b);
     return lpCell != nullptr;

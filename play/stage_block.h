@@ -7,15 +7,20 @@
 #include <deque>
 
 #include "base/checked_containers.h"
+#include "play/live_limits.h"
 #include "records/block.h"
 
 // One cell's block: a block record and the run-time byte beside it.
 class cStageBlock : public cEdBlock {
  public:
   // The record part from b, keeping the run-time byte.
-  void SetBlock(const cEdBlock& b) { static_cast<cEdBlock&>(*this) = b; }
+  void SetBlock(const cEdBlock& b) {
+    static_cast<cEdBlock&>(*this) = b;
+    m_DefinitionBytes.Set(HeldListBytes());
+  }
 
   uint8_t m_byRunFlag = 0;
+  cLiveDefinition m_DefinitionBytes;  // its lists among the live definitions
 };
 
 template <>

@@ -58,7 +58,9 @@ BOOL cStageContext::BuildBlockMap(const cEdStage& stage) {
     if (!stage.PlacementInMap(b.m_nColumn, b.m_nRow)) continue;
     const size_t i =
         (static_cast<size_t>(b.m_nRow + STAGE_MARGIN_CELLS) << m_nRowShift) + b.m_nColumn + STAGE_MARGIN_CELLS;
-    // At the bound of blocks a map keeps, the rest are left out.
+    // At the bounds of blocks and of definitions a map keeps, the rest are
+    // left out.
+    if (!RoomForLiveDefinition(b.HeldListBytes())) continue;
     if (cStageBlock* cell = g_vBlockMap.Edit(i)) cell->SetBlock(b);
   }
   return TRUE;

@@ -93,7 +93,7 @@ void cEdBlock::Read(cDataFile& f) {
   cEdRecord::Read(f);
   ReadPlacedHead(*this, f);
   if (g_nFileDataVersion < 219 && m_nImageKind == IMAGE_SHOT) m_nImageIndex = ShiftOldShotPicture(m_nImageIndex);
-  InheritFromPalette();
+  InheritFromPalette(f);
   CheckRefs();
 }
 
@@ -103,8 +103,8 @@ void cEdBlock::Write(cDataFile& f) {
   WritePlacedHead(*this, f);
 }
 
-void cEdBlock::InheritFromPalette() {
-  InheritMarkedGroups(*this, m_nInheritSource, m_nInheritIndex, m_vecInherit, s_BlockCopier);
+void cEdBlock::InheritFromPalette(cDataFile& f) {
+  InheritMarkedGroups(*this, m_nInheritSource, m_nInheritIndex, m_vecInherit, s_BlockCopier, f);
 }
 
 void cEdBlock::CheckRefs() {

@@ -46,7 +46,8 @@ class cEdBlock : public cEdRecord {
   void Read(cDataFile& f) override;
   void Write(cDataFile& f) override;
 
-  void InheritFromPalette();
+  void InheritFromPalette(cDataFile& f);
+  size_t HeldListBytes() const { return HeldBytes(m_vecCondition) + m_vecInherit.size() + m_strText.size(); }
   // First refresh step: the inheritance reference.
   void CheckRefs();
   // Second refresh step: the item reference.

@@ -185,7 +185,7 @@ void cEdChara::Read(cDataFile& f) {
   ReadFlowList(m_vecFlow, f);
   if (!TestPlayFlowsKept()) FixupLoadedFlows(m_vecFlow);
   if (g_nFileDataVersion < DATA_VERSION_CURRENT) ConvertOlder(g_nFileDataVersion);
-  InheritFromTemplate();
+  InheritFromTemplate(f);
   RefreshTemplate();
 }
 
@@ -218,8 +218,8 @@ void cEdChara::Write(cDataFile& f) {
   WriteFlowList(m_vecFlow, f);
 }
 
-void cEdChara::InheritFromTemplate() {
-  InheritMarkedGroups(*this, m_nTemplateSource, m_nTemplateIndex, m_vecInherit, s_CharaCopier);
+void cEdChara::InheritFromTemplate(cDataFile& f) {
+  InheritMarkedGroups(*this, m_nTemplateSource, m_nTemplateIndex, m_vecInherit, s_CharaCopier, f);
 }
 
 void cEdChara::RefreshTemplate() {

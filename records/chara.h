@@ -28,7 +28,13 @@ class cEdChara : public cEdRecord {
   void Read(cDataFile& f) override;
   void Write(cDataFile& f) override;
 
-  void InheritFromTemplate();
+  // Takes the marked groups of the template; the copies count against the
+  // file's bound of copied definitions.
+  void InheritFromTemplate(cDataFile& f);
+  // About what its lists and texts hold in memory (HeldBytes).
+  size_t HeldListBytes() const {
+    return HeldBytes(m_vecCondition) + HeldBytes(m_vecFlow) + m_vecInherit.size() + m_strText.size();
+  }
   // First refresh step: the template and database references, the flows.
   void RefreshTemplate();
   // Second refresh step: the palette references of the flows.

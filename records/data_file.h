@@ -135,6 +135,15 @@ class cDataFile {
 
   // Marks the file damaged; the first call writes the report line.
   void Fail(const char* pszWhat);
+  // Counts nBytes that records read from the file copied from others, which
+  // the file's bytes do not bound; false, with the file damaged, once the
+  // copies pass nMax in all.
+  bool TakeCopiedBytes(size_t nBytes, size_t nMax, const char* pszWhat) {
+    m_nCopiedBytes += nBytes;
+    if (m_nCopiedBytes <= nMax) return true;
+    Fail(pszWhat);
+    return false;
+  }
 
  private:
   friend std::unique_ptr<cDataFile> OpenDataFileRead(const std::string& path);
@@ -150,6 +159,7 @@ class cDataFile {
   // The least bytes that the elements still to come of the lists being read
   // take (cListClaim).
   int64_t m_nClaimed = 0;
+  size_t m_nCopiedBytes = 0;  // TakeCopiedBytes
   FILE* m_fp = nullptr;                // the temporary file, when writing
   std::string m_strPath;     // as the game named it (CP932)
   std::string m_strTemp;     // native path of the temporary file being written

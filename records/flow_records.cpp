@@ -271,3 +271,34 @@ void ReadFlowList(cVector<cEdFlow>& v, cDataFile& f) {
 }
 
 void WriteFlowList(cVector<cEdFlow>& v, cDataFile& f) { WriteRecordList(f, v); }
+
+// ---- What the lists hold --------------------------------------------------
+
+size_t HeldBytes(const cVector<cEdCondition>& v) { return v.size() * sizeof(cEdCondition); }
+
+size_t HeldBytes(const cVector<cEdKeyCondition>& v) {
+  size_t n = v.size() * sizeof(cEdKeyCondition);
+  for (const cEdKeyCondition& k : v) n += k.m_vecKeyState.size();
+  return n;
+}
+
+size_t HeldBytes(const cVector<cEdCommand>& v) {
+  size_t n = v.size() * sizeof(cEdCommand);
+  for (const cEdCommand& c : v) {
+    n += c.m_strText.size() + c.m_vParam.size() * sizeof(int32_t) + HeldBytes(c.m_vecFlow);
+    if (c.m_pMove) n += sizeof(cEdMove);
+    if (c.m_pShot) n += sizeof(cEdShot);
+  }
+  return n;
+}
+
+size_t HeldBytes(const cEdFlow& flow) {
+  return sizeof(cEdFlow) + HeldBytes(flow.m_vecCondition) + HeldBytes(flow.m_vecKeyCondition) +
+         HeldBytes(flow.m_vecCommand);
+}
+
+size_t HeldBytes(const cVector<cEdFlow>& v) {
+  size_t n = 0;
+  for (const cEdFlow& f : v) n += HeldBytes(f);
+  return n;
+}

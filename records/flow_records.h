@@ -144,6 +144,15 @@ void WriteKeyConditionList(cVector<cEdKeyCondition>& v, cDataFile& f);
 void WriteCommandList(cVector<cEdCommand>& v, cDataFile& f);
 void WriteFlowList(cVector<cEdFlow>& v, cDataFile& f);
 
+// About what the records of a list hold in memory: each record with the
+// lists and texts it owns, the flows of its commands included. What copies
+// of definitions may take is bounded by it (records/live_bounds.h).
+size_t HeldBytes(const cVector<cEdCondition>& v);
+size_t HeldBytes(const cVector<cEdKeyCondition>& v);
+size_t HeldBytes(const cVector<cEdCommand>& v);
+size_t HeldBytes(const cVector<cEdFlow>& v);
+size_t HeldBytes(const cEdFlow& flow);
+
 // Flows inside commands inside flows: project files nest them a level or
 // two; a file nesting them deeper than this is taken as damaged.
 constexpr int MAX_FLOW_NESTING = 64;

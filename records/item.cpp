@@ -81,7 +81,7 @@ void cEdItem::Read(cDataFile& f) {
   ReadPlacedHead(*this, f);
   ReadCommandList(m_vecCommand, f);
   if (g_nFileDataVersion < 219 && m_nImageKind == IMAGE_SHOT) m_nImageIndex = ShiftOldShotPicture(m_nImageIndex);
-  InheritFromPalette();
+  InheritFromPalette(f);
   CheckRefs();
 }
 
@@ -92,8 +92,8 @@ void cEdItem::Write(cDataFile& f) {
   WriteCommandList(m_vecCommand, f);
 }
 
-void cEdItem::InheritFromPalette() {
-  InheritMarkedGroups(*this, m_nInheritSource, m_nInheritIndex, m_vecInherit, s_ItemCopier);
+void cEdItem::InheritFromPalette(cDataFile& f) {
+  InheritMarkedGroups(*this, m_nInheritSource, m_nInheritIndex, m_vecInherit, s_ItemCopier, f);
 }
 
 void cEdItem::CheckRefs() {

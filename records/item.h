@@ -30,7 +30,10 @@ class cEdItem : public cEdRecord {
   void Read(cDataFile& f) override;
   void Write(cDataFile& f) override;
 
-  void InheritFromPalette();
+  void InheritFromPalette(cDataFile& f);
+  size_t HeldListBytes() const {
+    return HeldBytes(m_vecCondition) + HeldBytes(m_vecCommand) + m_vecInherit.size() + m_strText.size();
+  }
   // First refresh step: references and database indices.
   void CheckRefs();
   // Second refresh step: the palette references of the commands.

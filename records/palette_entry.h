@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "records/common_palette.h"
+#include "records/live_bounds.h"
 #include "records/stage.h"
 
 // The head after the base part: the cell, a chara's placement value, the
@@ -67,9 +68,14 @@ void UnbindPaletteRefOutside(uint8_t& nSource, uint16_t& nIndex) {
 // Copies group i of the entry (nSource, nIndex) into r with aCopier[i] for
 // every marked entry i of vInherit that names a group. An index past its list unbinds r
 // (nSource becomes 0); index 0 or source 0 means no entry.
+//
+// What the copies add to r's lists counts against the bound of what the
+// file's entries may copy (DEFINITION_COPY_MAX_BYTES): the lists of an
+// entry are bounded by the file's bytes, but copied into every entry that
+// inherits them they are not. Past the bound the file is damaged.
 template <class T, size_t N>
 void InheritMarkedGroups(T& r, uint8_t& nSource, uint16_t nIndex, const cVector<uint8_t>& vInherit,
-                         void (*const (&aCopier)[N])(T&, const T&)) {
+                         void (*const (&aCopier)[N])(T&, const T&), cDataFile& f) {
   if (nIndex == 0 || nSource == PALETTE_NONE) return;
   const cVector<T>* pList = PaletteList<T>(nSource);
   if (!pList) return;
@@ -79,6 +85,9 @@ void InheritMarkedGroups(T& r, uint8_t& nSource, uint16_t nIndex, const cVector<
   }
   const T* pSrc = PaletteEntryToInherit(*pList, nIndex);
   if (!pSrc || pSrc == &r) return;
+  const size_t nBefore = r.HeldListBytes();
   for (size_t i = 0; i < vInherit.size() && i < N; ++i)
     if (vInherit[i]) aCopier[i](r, *pSrc);
+  const size_t nAfter = r.HeldListBytes();
+  if (nAfter > nBefore) f.TakeCopiedBytes(nAfter - nBefore, DEFINITION_COPY_MAX_BYTES, "inherited definitions");
 }

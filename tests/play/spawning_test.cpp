@@ -15,11 +15,14 @@
 #include "play/stage_block.h"
 #include "play/stage_chara.h"
 #include "play/stage_scene.h"
+#include "base/report.h"
 #include "records/common_palette.h"
+#include "records/flow_enums.h"
 #include "records/progress.h"
 #include "records/system.h"
 #include "tests/play/chara_fixture.h"
 #include "tests/play/scene_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -344,6 +347,56 @@ TEST_F(Spawning, CharasPastTheStagesBoundAreNotMade) {
   s->SummonObjects(*FirstPlayer(), 14, 0, SummonParams(1));
   EXPECT_EQ(g_lstChara.size(), LIVE_MAX[LIVE_CHARA]);
   EXPECT_EQ(s->m_nNextCharaId, nNextId);
+}
+
+// A chara whose definition holds over a megabyte of flows, summoned again
+// and again: copies stop where the live definitions reach their bound (a
+// few hundred here, far below the bound of charas), the report says so once,
+// and what the charas held is given back when they go.
+TEST_F(Spawning, DefinitionsPastTheStagesBoundAreNotMade) {
+  cTempFolder tmp;
+  ASSERT_TRUE(OpenReport("Report_Game.txt"));
+  cEdChara heavy = MakeEnemyDef(5);
+  cEdFlow flow;
+  flow.m_byTrigger = FlowTrigger::Died;
+  flow.m_vecCondition.assign(20000, cEdCondition());
+  heavy.m_vecFlow.assign(1, flow);
+  const size_t nBytes = heavy.HeldListBytes();
+  ASSERT_GT(nBytes, size_t{1} << 20);
+  g_CommonPalette.m_vecChara.resize(1);
+  g_CommonPalette.m_vecChara.push_back(heavy);
+  g_vBlockMap.clear();
+  const size_t nBefore = LiveDefinitionBytesForTests();
+  {
+    auto s = Play();
+    ASSERT_EQ(s->m_nState, STAGESTATE_PLAY);
+    const size_t nFit = (DEFINITION_COPY_MAX_BYTES - LiveDefinitionBytesForTests()) / nBytes;
+    ASSERT_LT(nFit, LIVE_MAX[LIVE_CHARA]);
+    cPlayer& owner = *FirstPlayer();
+    owner.m_nDir = 1;  // the summons stand in the open to its right, a cell up
+    owner.m_dY -= 32;
+    owner.SyncBoxY();
+    for (size_t i = 0; i < nFit + 20; ++i) {
+      const size_t nHad = g_lstChara.size();
+      s->SummonObjects(owner, 14, 0, SummonParams(1));
+      if (g_lstChara.size() == nHad) continue;
+      // Out of the way of the next summon's spawn-spot test.
+      cStageChara& made = *g_lstChara.back();
+      made.m_dX += 400;
+      made.SyncBoxX();
+    }
+    EXPECT_EQ(g_lstChara.size(), nFit);
+    EXPECT_LE(LiveDefinitionBytesForTests(), DEFINITION_COPY_MAX_BYTES);
+    s->Update();
+    EXPECT_EQ(s->m_nState, STAGESTATE_PLAY);
+    const std::string report = tmp.ReadFile("Report_Game.txt");
+    const std::string line = "the stage's objects hold at most 256 MB of definitions at once: no more are made";
+    EXPECT_NE(report.find(line), std::string::npos) << report;
+    EXPECT_EQ(report.find(line), report.rfind(line)) << report;
+  }
+  ClearScene();
+  g_vBlockMap.clear();
+  EXPECT_EQ(LiveDefinitionBytesForTests(), nBefore);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(BlockRecords, InheritsTheMarkedGroupsFromAnEntryThatExists) {
   b.m_nInheritIndex = 5;
   b.m_vecInherit[2] = 1;  // picture
   b.m_vecInherit[6] = 1;  // hit kind
-  b.InheritFromPalette();
+  b.InheritFromPalette(*ReadingFile());
   EXPECT_EQ(b.m_nImageIndex, 40);
   EXPECT_EQ(b.m_nImageKind, IMAGE_ITEM);
   EXPECT_EQ(b.m_nImageSub, 4);
@@ -67,14 +67,14 @@ TEST_F(BlockRecords, InheritsTheMarkedGroupsFromAnEntryThatExists) {
   cEdBlock none;
   none.m_nInheritSource = PALETTE_COMMON;
   none.m_vecInherit.assign(BLOCK_INHERIT_GROUPS, 1);
-  none.InheritFromPalette();
+  none.InheritFromPalette(*ReadingFile());
   EXPECT_EQ(none.m_nHitKind, BLOCKHIT_SOLID);
 
   // One past the list: the source goes, the block keeps its own values.
   g_CommonPalette.m_vecBlock.resize(5);
   cEdBlock past = b;
   past.m_nImageIndex = 3;
-  past.InheritFromPalette();
+  past.InheritFromPalette(*ReadingFile());
   EXPECT_EQ(past.m_nInheritSource, PALETTE_NONE);
   EXPECT_EQ(past.m_nImageIndex, 3);
 }

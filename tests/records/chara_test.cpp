@@ -99,7 +99,7 @@ TEST_F(CharaRecords, TemplateGroupsCopyOnlyFromATemplateThatExists) {
   ch.m_vecInherit[33] = 1;  // fields 51, 50
   ch.m_vecInherit[31] = 1;  // field 41
   ch.m_vecInherit[36] = 1;  // the flows
-  ch.InheritFromTemplate();
+  ch.InheritFromTemplate(*ReadingFile());
   EXPECT_EQ(ch.m_nMaxHp, 99u);
   EXPECT_EQ(ch.m_nSwitchNo, -3);
   EXPECT_EQ(ch.m_bSwitchLinked, 1);
@@ -109,7 +109,7 @@ TEST_F(CharaRecords, TemplateGroupsCopyOnlyFromATemplateThatExists) {
 
   // A template with no flows gives exactly one default flow.
   g_Stage.m_vecPaletteChara[2].m_vecFlow.clear();
-  ch.InheritFromTemplate();
+  ch.InheritFromTemplate(*ReadingFile());
   ASSERT_EQ(ch.m_vecFlow.size(), 1u);
   EXPECT_EQ(ch.m_vecFlow[0].m_cTriggerParam, 3);
 

@@ -627,6 +627,50 @@ TEST_F(StageFile, FloodsInsideFlowsCostAFewTimesTheirBytes) {
   }
 }
 
+// Placed charas copy the flows of the palette chara they inherit from: a
+// stage of a megabyte of flows copied into 240 placements would take 270 MB
+// more than its file. Past the bound of copied definitions the stage is
+// damaged, and the load stops there.
+TEST_F(StageFile, CopiesOfInheritedFlowsPastTheirBoundFailTheLoad) {
+  cEdStage s;
+  s.m_nWidth = 20;
+  s.m_nHeight = 15;
+  cEdChara heavy;
+  cEdFlow flow;
+  flow.m_vecCondition.assign(20000, cEdCondition());
+  heavy.m_vecFlow.assign(1, flow);
+  s.m_vecPaletteChara.resize(2);
+  s.m_vecPaletteChara[1] = heavy;
+  const size_t nCopy = heavy.HeldListBytes();
+  const size_t nPlaced = DEFINITION_COPY_MAX_BYTES / nCopy + 12;
+  cEdChara placed;
+  placed.m_nTemplateSource = PALETTE_STAGE;
+  placed.m_nTemplateIndex = 1;
+  placed.m_vecInherit[36] = 1;  // the flows
+  placed.m_vecFlow.clear();
+  s.m_vecChara.assign(nPlaced, placed);
+  const std::string bytes = StageFileBytes(s);
+  ASSERT_LT(bytes.size(), size_t{2} << 20);
+  m_Tmp.WriteFile("data/stg4/heavy.stg4_000", bytes);
+  g_Stage = cEdStage();
+  {
+    cAllocationProbe probe;
+    EXPECT_FALSE(g_Stage.LoadFromFile("data\\stg4\\heavy.stg4_000"));
+    if (cAllocationProbe::Available()) {
+      EXPECT_LT(probe.PeakBytes(), DEFINITION_COPY_MAX_BYTES + 2 * nCopy + 16 * bytes.size());
+    }
+  }
+  EXPECT_NE(m_Tmp.ReadFile("Report_Game.txt").find("inherited definitions"), std::string::npos);
+
+  // Fewer placements load, each with the template's flows.
+  s.m_vecChara.resize(8);
+  m_Tmp.WriteFile("data/stg4/heavy.stg4_000", StageFileBytes(s));
+  g_Stage = cEdStage();
+  ASSERT_TRUE(g_Stage.LoadFromFile("data\\stg4\\heavy.stg4_000"));
+  ASSERT_EQ(g_Stage.m_vecChara.size(), 8u);
+  EXPECT_EQ(g_Stage.m_vecChara[7].HeldListBytes(), g_Stage.m_vecPaletteChara[1].HeldListBytes());
+}
+
 // A file may place more charas and items than play can make: those past
 // the bound are read past rather than kept, so a flood of them costs what
 // the bound costs, and the report says how many were left out.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/messages.h"
@@ -33,6 +34,13 @@ class cRecordFileTest : public ::testing::Test {
     EXPECT_TRUE(rec.SaveToFile(path));
     g_nCurDataVersion = 667;
     return m_Tmp.ReadFile(path);
+  }
+
+  // An open data file of no records, for the steps that records take while
+  // one is read (inheritance counts its copies against the file).
+  std::unique_ptr<cDataFile> ReadingFile() {
+    m_Tmp.WriteFile("reading.dat", std::string("\x9b\x02\0\0", 4));
+    return OpenDataFileRead("reading.dat");
   }
 
   cTempFolder m_Tmp;
