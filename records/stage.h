@@ -47,7 +47,7 @@ class cEdBackground : public cEdRecord {
   // Fields cleared, then shown, colour 16, rates 0.1.
   void SetDefaults();
 
-  std::string m_strFile;  // the picture, when not a plain fill
+  cCompactString m_strFile;  // the picture, when not a plain fill
   uint32_t m_bShown{};    // 1  from 62
   uint32_t m_bFill{};     // 2
   uint32_t m_nFillColour{};  // 3  a palette index
@@ -74,7 +74,7 @@ class cEdStageObjB : public cEdRecord {
     ClearTables();
     AddStrField(&m_strText, 1);
   }
-  std::string m_strText;
+  cCompactString m_strText;
 };
 
 template <>

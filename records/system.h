@@ -19,7 +19,7 @@ class cEdSystemText : public cEdRecord {
   void RegisterFields(int nVersion) override;
 
   uint32_t m_bEnabled = 1;
-  std::string m_strLabel;
+  cCompactString m_strLabel;
 };
 
 // A status display item of the stage's status bar.
@@ -34,7 +34,7 @@ class cEdSystemElemB : public cEdRecord {
   // Zero until a file supplies them: the constructor leaves nothing unset.
   uint32_t m_bShown = 0;
   uint32_t m_bIcon = 0;
-  std::string m_strLabel;
+  cCompactString m_strLabel;
   uint32_t m_bShowNumber = 0;
   uint32_t m_nDigits = 0;
   int32_t m_nLowMark = 0;
@@ -49,9 +49,9 @@ class cEdSystemElemC : public cEdRecord {
   void RegisterFields(int nVersion) override;
 
   uint32_t m_nKind = 0;
-  std::string m_strKey;
   uint32_t m_nValue = 0;
-  std::string m_strValue;
+  cCompactString m_strKey;
+  cCompactString m_strValue;
 };
 
 // The ranking switches of one play kind: m_bOn, then one byte per ranking

@@ -81,8 +81,8 @@ class cEdWorld : public cEdRecord {
   int32_t m_nValue = 0;  // carried through unchanged; no reader of ours uses it
   int32_t m_bBlock = 0;  // 1: the kind cannot be entered
   int32_t m_nIndex = 0;  // the kind's number, also its chip in "bmp\WorldMapChip.bmp"
-  std::string m_strName;
-  std::string m_strPassText;
+  cCompactString m_strName;
+  cCompactString m_strPassText;
 };
 
 // One event: a cell position and the actions tested there in order.
@@ -95,7 +95,7 @@ class cEdWorldEvent : public cEdRecord {
 
   int32_t m_nX = 0;
   int32_t m_nY = 0;
-  std::string m_strName;
+  cCompactString m_strName;
   cVector<cEdWorldAction> m_vAction;
 };
 
@@ -120,8 +120,8 @@ class cEdWorldAction : public cEdRecord {
   int32_t m_nScoreNeed = 0;  // total score required
   int32_t m_nValue10 = 0;    // carried through unchanged; no reader of ours uses it
   int32_t m_nEndKind = 0;    // index into WorldEndActionNames(); from data version 209
-  std::string m_strStage;    // stage file
-  std::string m_strText;     // description shown on the map
+  cCompactString m_strStage;  // stage file
+  cCompactString m_strText;   // description shown on the map
 };
 
 inline cEdWorld& WorldAt(cVector<cEdWorld>& v, int i) { return v.CheckedAt(i); }

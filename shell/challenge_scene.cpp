@@ -135,7 +135,7 @@ void cSceneChallenge::DrawScreen() {
   if (!lpSD) return;
   DDFillSurface(lpSD, 0);
   DrawMenuWindow(lpSD, 0, 0, 640, 480);
-  const std::string& heading = g_System.m_vecTitleMenu.CheckedAt(TITLEITEM_CHALLENGE).m_strLabel;
+  const std::string heading = g_System.m_vecTitleMenu.CheckedAt(TITLEITEM_CHALLENGE).m_strLabel.str();
   g_Fonts[kLabelFont].DrawText(lpSD, 320 - 32 * CountMbcsChars(heading) / 2, 32, heading.c_str(), kTextDrawMode);
 
   if (g_System.m_bChallengeShowTotalScore && g_Progress.m_nTotalScore > 0) {

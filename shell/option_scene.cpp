@@ -51,7 +51,7 @@ void CloseMainWindow() { PostMessage(g_hWndMain, WM_CLOSE, 0, 0); }
 void ApplyHbt(int n) { LoadHbt(n); }
 void ApplySeVolume(int nLevel) { SetSoundListVolume(SeVolumeForLevel(nLevel)); }
 
-const std::string& OptionLabelOf(int nEntry) { return g_System.m_vecOptionMenu.CheckedAt(nEntry).m_strLabel; }
+std::string OptionLabelOf(int nEntry) { return g_System.m_vecOptionMenu.CheckedAt(nEntry).m_strLabel.str(); }
 
 // An item change applied at once; music waits for the scene's end.
 void ApplyItem(int nItem) {
@@ -111,7 +111,7 @@ void cSceneOption::DrawScreen() {
   if (!lpSD) return;
   DDFillSurface(lpSD, 0);
   DrawMenuWindow(lpSD, 0, 0, 640, 480);
-  const std::string& heading = g_System.m_vecTitleMenu.CheckedAt(TITLEITEM_OPTION).m_strLabel;
+  const std::string heading = g_System.m_vecTitleMenu.CheckedAt(TITLEITEM_OPTION).m_strLabel.str();
   g_Fonts[kHeadingFont].DrawText(lpSD, 320 - 32 * CountMbcsChars(heading) / 2, kOptionTitleY, heading.c_str(),
                                  kTextDrawMode);
   for (int k = 0; k < m_nItemCount; ++k) {

@@ -38,7 +38,7 @@ constexpr int kSystemSoundSaved = 5;
 
 void CloseMainWindow() { PostMessage(g_hWndMain, WM_CLOSE, 0, 0); }
 
-const std::string& LabelOf(int nItem) { return g_System.m_vecSaveMenu.CheckedAt(nItem).m_strLabel; }
+const cCompactString& LabelOf(int nItem) { return g_System.m_vecSaveMenu.CheckedAt(nItem).m_strLabel; }
 
 void DrawCursor(int x, int y, int sx) {
   DDBltFast(&g_BackBufferSD, x, y, 16, 16, &g_aStageSurface[SAVESURFACE_ACCESSORY], sx, 0, 1);

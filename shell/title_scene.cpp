@@ -42,7 +42,7 @@ int32_t RankingFlagOf(int nPlayKind) {
   return static_cast<int32_t>(g_System.m_vecRankingSwitch.CheckedAt(nPlayKind).m_bOn);
 }
 
-const std::string& LabelOf(int nItem) { return g_System.m_vecTitleMenu.CheckedAt(nItem).m_strLabel; }
+const cCompactString& LabelOf(int nItem) { return g_System.m_vecTitleMenu.CheckedAt(nItem).m_strLabel; }
 
 // The chooser requests: the window thread answers, then sets the done flag.
 // A window that is gone, or a close that has begun, answers nothing.

@@ -120,7 +120,7 @@ bool MapCellBlocked(int x, int y) {
 
 void EnterMapStage(const cEdWorldAction& e) {
   cEdProgress& p = g_Progress;
-  SetProgressStageName(p, e.m_strStage);
+  SetProgressStageName(p, e.m_strStage.str());
   p.m_nClearFlag = e.m_nPassFlag;
   p.m_nArea = 1;
   p.m_nMapEvent = MapEventNumber(e);
@@ -138,7 +138,7 @@ int32_t MapTotalScore() {
   for (const cEdWorldEvent& entry : g_WorldMap.m_vEvent)
     for (const cEdWorldAction& e : entry.m_vAction) {
       if (e.m_strStage.empty()) continue;
-      SetProgressStageName(tmp, e.m_strStage);
+      SetProgressStageName(tmp, e.m_strStage.str());
       if (std::find(names.begin(), names.end(), tmp.m_strStage) == names.end()) names.push_back(tmp.m_strStage);
     }
   int64_t nSum = 0;
@@ -210,7 +210,7 @@ void cSceneWorldMap::LookUpCell() {
 
 void cSceneWorldMap::ShowMapEventInfo() {
   if (!m_pEvent) return;
-  SetProgressStageName(g_Progress, m_pEvent->m_strStage);
+  SetProgressStageName(g_Progress, m_pEvent->m_strStage.str());
   m_nHighScore = FindStageScore(g_Progress.m_strStage);
   if (g_SceneMgr.m_bRankingOn) {
     LoadUserDataRecord(g_RankingSet, g_SceneMgr.m_nPlayKind, g_Progress.m_strStage);
@@ -229,8 +229,8 @@ void cSceneWorldMap::Begin() {
   cEdProgress& p = g_Progress;
   if (!p.m_bLeftStage) {
     if (m.m_nPrevMode == GAMEMODE_SAVE || MapEventPassed(*m_pEvent)) return;
-    if (!g_WorldMapLinks.pfnLoadStage(m_pEvent->m_strStage)) {
-      ShowStageLoadFailure(m_pEvent->m_strStage);
+    if (!g_WorldMapLinks.pfnLoadStage(m_pEvent->m_strStage.str())) {
+      ShowStageLoadFailure(m_pEvent->m_strStage.str());
       CloseMainWindow();
       return;
     }
@@ -333,8 +333,8 @@ void cSceneWorldMap::ConfirmPhase() {
   cSceneManager& m = g_SceneMgr;
   if (m_nSubStep == 0) {
     RequestSystemSound(SYSSE_DECIDE);
-    m_bStageLoaded = m_pEvent && g_WorldMapLinks.pfnLoadStage(m_pEvent->m_strStage);
-    if (!m_bStageLoaded && m_pEvent) ShowStageLoadFailure(m_pEvent->m_strStage);
+    m_bStageLoaded = m_pEvent && g_WorldMapLinks.pfnLoadStage(m_pEvent->m_strStage.str());
+    if (!m_bStageLoaded && m_pEvent) ShowStageLoadFailure(m_pEvent->m_strStage.str());
     CurrentMenuState().nRow = 1;
     m_nSubStep = 1;
   }
@@ -490,7 +490,7 @@ void cSceneWorldMap::DrawMapFrame(bool bInfo) {
   }
   const bool bScore = g_System.m_bMapShowScore && m_nHighScore > 0;
   const int32_t y = bScore ? 184 : 204;
-  const std::string& text = m_pEvent->m_strText;
+  const std::string text = m_pEvent->m_strText.str();
   if (!text.empty()) {
     int w = 0, h = 0;
     font.MeasureText(text.c_str(), &w, &h);

@@ -33,6 +33,15 @@ class StageFile : public cRecordFileTest {
     g_Database = cEdDatabase();
     g_bStripCR = 0;
   }
+  // The flood read as a stage file, which must load. What the load replaces
+  // goes first: the probe would count its freeing against what the load
+  // takes.
+  ELEMENTFLOODRESULT LoadFlood(const ELEMENTFLOOD& flood) {
+    g_Stage = cEdStage();
+    return RunElementFloodHarness(flood, "data\\stg4\\f.stg4_000", [this] {
+      ASSERT_TRUE(g_Stage.LoadFromFile("data\\stg4\\f.stg4_000")) << m_Tmp.ReadFile("Report_Game.txt");
+    });
+  }
 };
 
 // Little-endian bytes, for the hand-written file.
@@ -553,12 +562,7 @@ TEST_F(StageFile, FloodsOfSmallElementsCostAFewTimesTheirBytes) {
     ASSERT_TRUE(SplitStageForFlood(c.nList, c.bPalette, flood));
     // A palette holds at most 65,536 entries.
     if (c.bPalette) flood.nBytes = 60000 * flood.strElement.size();
-    // What the load replaces goes first: the probe would count its freeing
-    // against what the load takes.
-    g_Stage = cEdStage();
-    ELEMENTFLOODRESULT r = RunElementFloodHarness(flood, "data\\stg4\\f.stg4_000", [this] {
-      ASSERT_TRUE(g_Stage.LoadFromFile("data\\stg4\\f.stg4_000")) << m_Tmp.ReadFile("Report_Game.txt");
-    });
+    ELEMENTFLOODRESULT r = LoadFlood(flood);
     ASSERT_GT(r.nElements, 50000u);
     // An element costs its record (7 to 9 times its bytes here) and, while
     // the list grows, the room of the one before: 30 to 50 times before the
@@ -567,12 +571,13 @@ TEST_F(StageFile, FloodsOfSmallElementsCostAFewTimesTheirBytes) {
   }
 }
 
-// The lists inside a chara, its flows, their commands, a block and an item
-// have no bound of their own: flooded with their smallest elements, each
-// costs its record and no room to grow (grown as read, 11 to 15 times the
-// file here, up to 22 at worst). Empty flows, which go as they are read,
-// go in one pass.
-TEST_F(StageFile, FloodsInsideFlowsCostAFewTimesTheirBytes) {
+// The lists inside a chara, its flows, their commands, a block and an item,
+// and the stage's backgrounds and texts have no bound of their own: flooded
+// with their smallest elements, each costs its record, its texts nothing
+// while empty, and no room to grow (grown as read, 11 to 15 times the file
+// here, up to 22 at worst, and 40 for backgrounds). Empty flows, which go as
+// they are read, go in one pass.
+TEST_F(StageFile, FloodsOfListsWithoutABoundCostAFewTimesTheirBytes) {
   if (!cAllocationProbe::Available()) GTEST_SKIP() << "no allocation probe in this build";
   const std::string kCondition = Words({0, 0});
   const std::string kKeyCondition = Words({0, 0, 0});
@@ -584,7 +589,10 @@ TEST_F(StageFile, FloodsInsideFlowsCostAFewTimesTheirBytes) {
     const char* pszList;
     std::string strElement;
     void (*pfnAddOne)(cEdStage&);
+    size_t nTimes = 9;  // the most the load may take, in times the file
   } cases[] = {
+      {"backgrounds", Words({0, 0}), [](cEdStage& s) { s.m_vecBackground.emplace_back(); }, 13},
+      {"texts", Words({0, 0}), [](cEdStage& s) { s.m_vecText.emplace_back(); }},
       {"conditions of a chara", kCondition, [](cEdStage& s) { s.m_vecPaletteChara[0].m_vecCondition.resize(1); }},
       {"empty flows of a chara", Words({0, 0, 0, 0, 0}), [](cEdStage& s) {
          s.m_vecPaletteChara[0].m_vecFlow.push_back(s.m_vecPaletteChara[0].m_vecFlow[0]);
@@ -618,12 +626,9 @@ TEST_F(StageFile, FloodsInsideFlowsCostAFewTimesTheirBytes) {
     ELEMENTFLOOD flood;
     ASSERT_TRUE(SplitAtListCount(StageFileBytes(none), StageFileBytes(one), flood));
     flood.strElement = c.strElement;
-    g_Stage = cEdStage();
-    ELEMENTFLOODRESULT r = RunElementFloodHarness(flood, "data\\stg4\\f.stg4_000", [this] {
-      ASSERT_TRUE(g_Stage.LoadFromFile("data\\stg4\\f.stg4_000")) << m_Tmp.ReadFile("Report_Game.txt");
-    });
+    ELEMENTFLOODRESULT r = LoadFlood(flood);
     ASSERT_GT(r.nElements, 50000u);
-    EXPECT_LT(r.nPeakBytes, 9 * r.nFileBytes);
+    EXPECT_LT(r.nPeakBytes, c.nTimes * r.nFileBytes);
   }
 }
 
@@ -687,11 +692,8 @@ TEST_F(StageFile, PlacementsPastWhatPlayCanMakeAreLeftOutWithAReportLine) {
     ELEMENTFLOOD flood;
     ASSERT_TRUE(SplitStageForFlood(c.bChara ? FLOOD_CHARAS : FLOOD_ITEMS, false, flood));
     flood.nBytes = kFlood * flood.strElement.size();
-    g_Stage = cEdStage();
     m_Tmp.WriteFile("Report_Game.txt", "");
-    ELEMENTFLOODRESULT r = RunElementFloodHarness(flood, "data\\stg4\\f.stg4_000", [this] {
-      ASSERT_TRUE(g_Stage.LoadFromFile("data\\stg4\\f.stg4_000")) << m_Tmp.ReadFile("Report_Game.txt");
-    });
+    ELEMENTFLOODRESULT r = LoadFlood(flood);
     ASSERT_GT(r.nElements, kFlood - 100);
     EXPECT_EQ(c.bChara ? g_Stage.m_vecChara.size() : g_Stage.m_vecItem.size(), LIVE_MAX[LIVE_CHARA]);
     EXPECT_NE(m_Tmp.ReadFile("Report_Game.txt")

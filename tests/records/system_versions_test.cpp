@@ -39,7 +39,7 @@ class SystemVersions : public cRecordFileTest {
 
 std::vector<std::string> KeyNames(const cEdSystem& s) {
   std::vector<std::string> v;
-  for (const cEdSystemElemC& k : s.m_vecIniKey) v.push_back(k.m_strKey);
+  for (const cEdSystemElemC& k : s.m_vecIniKey) v.push_back(k.m_strKey.str());
   return v;
 }
 

@@ -10,6 +10,8 @@
 #include "platform/messages.h"
 #include "platform/text_cp932.h"
 #include "base/report.h"
+#include "tests/support/allocation_probe.h"
+#include "tests/support/byte_fixture.h"
 #include "tests/support/corruption.h"
 #include "tests/support/project_builder.h"
 #include "tests/support/temp_folder.h"
@@ -483,4 +485,34 @@ TEST_F(WorldMapFile, BuilderLaysOutAGameFolder) {
     EXPECT_EQ(m.m_vWorld[m.CellAt(e.m_nX, e.m_nY)].m_bBlock, 0) << e.m_nX;
   }
   EXPECT_EQ(m.m_vWorld[m.CellAt(m.m_nStartX, m.m_nStartY)].m_bBlock, 0);
+}
+
+// The map's lists have no bound of their own: flooded with their smallest
+// elements, each costs its record, its texts nothing while empty, and no
+// room to grow (grown as read, with a std::string a text, an action of 8
+// bytes took up to 49 times its bytes).
+TEST_F(WorldMapFile, FloodsOfSmallElementsCostAFewTimesTheirBytes) {
+  if (!cAllocationProbe::Available()) GTEST_SKIP() << "no allocation probe in this build";
+  const struct {
+    const char* pszList;
+    std::string strElement;
+    void (*pfnAddOne)(cEdWorldMap&);
+  } cases[] = {
+      {"cell kinds", Words({0, 0}), [](cEdWorldMap& m) { m.m_vWorld.emplace_back(); }},
+      {"events", Words({0, 0, 0}), [](cEdWorldMap& m) { m.m_vEvent.push_back(m.m_vEvent.back()); }},
+      {"actions", Words({0, 0}), [](cEdWorldMap& m) { m.m_vEvent[0].m_vAction.emplace_back(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszList);
+    cEdWorldMap none = MakeDemoWorldMap();
+    cEdWorldMap one = none;
+    c.pfnAddOne(one);
+    ELEMENTFLOOD flood;
+    ASSERT_TRUE(SplitAtListCount(Saved(none, "none.dat"), Saved(one, "one.dat"), flood));
+    flood.strElement = c.strElement;
+    cEdWorldMap back;
+    ELEMENTFLOODRESULT r = RunElementFloodHarness(flood, "w.dat", [&back] { ASSERT_TRUE(back.LoadFromFile("w.dat")); });
+    ASSERT_GT(r.nElements, 100000u);
+    EXPECT_LT(r.nPeakBytes, 12 * r.nFileBytes);
+  }
 }
