@@ -33,8 +33,8 @@ void ResetLiveLimitReports() {
 }
 
 void cLiveDefinition::Set(size_t nBytes) {
-  s_nDefinitionBytes.fetch_add(nBytes, std::memory_order_relaxed);
-  s_nDefinitionBytes.fetch_sub(m_nBytes, std::memory_order_relaxed);
+  // The difference, in the unsigned arithmetic of the total.
+  s_nDefinitionBytes.fetch_add(nBytes - m_nBytes, std::memory_order_relaxed);
   m_nBytes = nBytes;
 }
 

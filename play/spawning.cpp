@@ -259,12 +259,7 @@ void cSceneStage::SpawnBlockFromCommand(double x, double y, const cEdShot& param
   const bool bKept = cell.m_nSettingC != 0;
   if (bKept && (g_System.m_bBlockKeepAlone || (cell.m_nImageIndex != 0 && CheckBlockConditions(cell)))) return;
 
-  auto put = [&](const cEdBlock& b) {
-    if (!RoomForLiveDefinition(b.HeldListBytes())) return false;
-    cStageBlock* lpCell = g_vBlockMap.Edit(nCell);
-    if (lpCell) lpCell->SetBlock(b);
-    return lpCell != nullptr;
-  };
+  auto put = [&](const cEdBlock& b) { return g_vBlockMap.Put(nCell, b) != nullptr; };
   auto summon = [&] {
     const bool bUndo = SUMMONFIELDS::UndoOverPlayer(params) || SUMMONFIELDS::UndoOverChara(params);
     const cEdBlock saved = cell;

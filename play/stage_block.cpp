@@ -47,3 +47,10 @@ cStageBlock* cBlockMap::Edit(size_t i) {
   }
   return &m_dqBlock[n - 1];
 }
+
+cStageBlock* cBlockMap::Put(size_t i, const cEdBlock& b) {
+  if (!RoomForLiveDefinition(b.HeldListBytes())) return nullptr;
+  cStageBlock* lpCell = Edit(i);
+  if (lpCell) lpCell->SetBlock(b);
+  return lpCell;
+}

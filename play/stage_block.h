@@ -51,6 +51,10 @@ class cBlockMap {
   // (LIVE_MAX[LIVE_BLOCK]: every cell of the largest map could hold one,
   // but a map that full would take gigabytes).
   cStageBlock* Edit(size_t i);
+  // The cell's own block set to b; null, with the cell as it was, past the
+  // bound of blocks or past that of the live definitions (b's lists are a
+  // copy).
+  cStageBlock* Put(size_t i, const cEdBlock& b);
   // The block every empty cell shows.
   static const cStageBlock& EmptyCell();
 

@@ -60,8 +60,7 @@ BOOL cStageContext::BuildBlockMap(const cEdStage& stage) {
         (static_cast<size_t>(b.m_nRow + STAGE_MARGIN_CELLS) << m_nRowShift) + b.m_nColumn + STAGE_MARGIN_CELLS;
     // At the bounds of blocks and of definitions a map keeps, the rest are
     // left out.
-    if (!RoomForLiveDefinition(b.HeldListBytes())) continue;
-    if (cStageBlock* cell = g_vBlockMap.Edit(i)) cell->SetBlock(b);
+    g_vBlockMap.Put(i, b);
   }
   return TRUE;
 }

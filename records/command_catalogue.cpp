@@ -204,8 +204,6 @@ int DirectionFromCode(int nCode, BOOL bFacingRight) {
 
 std::string cLabelTable::Label(int i) const { return i >= 0 && i < m_nCount ? Sjis(m_ppLabel[i]) : std::string(); }
 
-std::string TableText(const char* pszName) { return Sjis(pszName); }
-
 constinit const cLabelTable g_LabelFlowTrigger(s_aFlowTrigger);
 constinit const cLabelTable g_LabelConditionKind(s_aConditionKind);
 constinit const cLabelTable g_LabelConditionMode(s_aConditionMode);

@@ -140,5 +140,3 @@ struct SWITCHENTRY {
 constexpr int CHARA_SWITCH_COUNT = 7;
 extern const SWITCHENTRY g_CharaSwitchTable[CHARA_SWITCH_COUNT];
 
-// The CP932 form of a name kept in one of the tables above.
-std::string TableText(const char* pszName);

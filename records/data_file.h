@@ -94,10 +94,9 @@ class cDataFile {
   bool ReadU8(uint8_t& v) { return ReadBytes(&v, 1); }
   bool ReadF64(double& v) { return ReadBytes(&v, 8); }
   // A u32 element count of a list whose elements take at least
-  // nMinElementBytes each; a count the rest of the file cannot hold marks the
-  // file damaged and gives 0.
-  // The bytes counted are those left less what the later elements of the
-  // lists being read claim (cListClaim).
+  // nMinElementBytes each; a count that the bytes left, less what the later
+  // elements of the lists being read claim (cListClaim), cannot hold marks
+  // the file damaged and gives 0.
   uint32_t ReadCount(size_t nMinElementBytes, const char* pszWhat) {
     uint32_t n = 0;
     if (!ReadU32(n)) return 0;
@@ -191,9 +190,9 @@ class cListClaim {
   cListClaim& operator=(const cListClaim&) = delete;
 
   uint32_t Count() const { return m_nCount; }
-  // Before each element is read: its bytes are the ones being read now.
+  // Before each of the Count() elements is read: its bytes are the ones
+  // being read now.
   void NextElement() {
-    if (m_nLeft < m_nMin) return;
     m_nLeft -= m_nMin;
     m_File.m_nClaimed -= m_nMin;
   }

@@ -134,8 +134,8 @@ TEST(CommandCatalogue, StatusAndSystemValueRanges) {
     EXPECT_EQ(e.nFlagA, c.nA) << c.i;
     EXPECT_EQ(e.nFlagB, c.nB) << c.i;
   }
-  EXPECT_EQ(TableText(g_StatusTable[8].pszName), Sjis("視界範囲(hbl)"));
-  EXPECT_EQ(TableText(g_SystemValueTable[4].pszName), Sjis("残り人数"));
+  EXPECT_EQ(Sjis(g_StatusTable[8].pszName), Sjis("視界範囲(hbl)"));
+  EXPECT_EQ(Sjis(g_SystemValueTable[4].pszName), Sjis("残り人数"));
   EXPECT_EQ(g_SystemValueTable[0].nMax, 999);
   EXPECT_EQ(g_SystemValueTable[1].nMin, -480);
   EXPECT_EQ(g_SystemValueTable[3].nOperandMin, -999999);
@@ -155,15 +155,15 @@ TEST(CommandCatalogue, DirectionFromCode) {
 }
 
 TEST(CommandCatalogue, ParameterDescriptors) {
-  EXPECT_EQ(TableText(g_LaunchPatternParams[3][1].pszLabel), Sjis("列の数"));
+  EXPECT_EQ(Sjis(g_LaunchPatternParams[3][1].pszLabel), Sjis("列の数"));
   EXPECT_EQ(g_LaunchPatternParams[3][1].nMin, 1);
   EXPECT_EQ(g_LaunchPatternParams[3][1].nMax, 50);
   EXPECT_EQ(g_LaunchPatternParams[2][0].nDefault, 30);
   EXPECT_EQ(g_LaunchPatternParams[5][0].nDefault, 6);
-  EXPECT_EQ(TableText(g_LaunchPatternParams[4][0].pszLabel), "");
+  EXPECT_EQ(Sjis(g_LaunchPatternParams[4][0].pszLabel), "");
   EXPECT_EQ(g_TrajectoryParams[4][1].nMax, 999);
   EXPECT_EQ(g_TrajectoryParams[4][1].nDefault, 999);
-  EXPECT_EQ(TableText(g_TrajectoryParams[7][2].pszLabel), Sjis("対象勢力"));
+  EXPECT_EQ(Sjis(g_TrajectoryParams[7][2].pszLabel), Sjis("対象勢力"));
   EXPECT_EQ(g_TrajectoryParams[8][2].nMax, 359);
-  EXPECT_EQ(TableText(g_TrajectoryParams[0][0].pszLabel), "");
+  EXPECT_EQ(Sjis(g_TrajectoryParams[0][0].pszLabel), "");
 }
