@@ -44,7 +44,7 @@ bool SizeUsable(int64_t w, int64_t h, std::string& why) {
     why = "zero or negative size";
     return false;
   }
-  if (w > BMP_MAX_SIDE || h > BMP_MAX_SIDE || w * h > BMP_MAX_PIXELS) {
+  if (w * h > BMP_MAX_PIXELS) {
     why = "size too large (" + std::to_string(w) + " x " + std::to_string(h) + ")";
     return false;
   }

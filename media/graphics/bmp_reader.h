@@ -31,11 +31,11 @@ struct DIBPICTURE {
   int ColorCount() const { return static_cast<int>(vColorTable.size() / 4); }
 };
 
-// The largest picture the game can use. The Direct3D device makes textures
-// of at most 8192 on a side, and the largest surfaces the game builds for
-// itself (the stage view, 1280 + 2r by 960 + 2r) stay far below 2^24 pixels:
-// a larger picture is damage, not art, and would take gigabytes to decode.
-constexpr int64_t BMP_MAX_SIDE = 8192;
+// The largest picture the game can use. A side may be long (a stage's
+// background of 12,000 x 480 is ordinary art), but the largest surfaces the
+// game builds for itself (the stage view, 1280 + 2r by 960 + 2r) stay far
+// below 2^24 pixels: a larger picture is damage, not art, and would take
+// gigabytes to decode.
 constexpr int64_t BMP_MAX_PIXELS = int64_t{1} << 24;
 
 // Decodes bytes held in memory; on failure `why` names the fault.

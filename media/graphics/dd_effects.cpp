@@ -26,7 +26,7 @@ double s_adFadeInAngle[2] = {0.0, 0.0};
 
 // A position moved by an effect's running value, which comes from a chara
 // record and may be near 2^31: far outside every surface rather than
-// wrapped round (no surface is larger than 16384 on a side).
+// wrapped round (no surface is longer than 2^24 on a side).
 int Shifted(int v, long long d) {
   constexpr long long kFar = 1 << 24;
   return static_cast<int>(std::clamp(static_cast<long long>(v) + d, -kFar, kFar));

@@ -89,9 +89,14 @@ void cPixelBuffer::Prefault() {
 
 bool cPixelBuffer::Create(ePixelFormat fmt, int nWidth, int nHeight) {
   int nBits = PixelFormatBits(fmt);
-  // 16384 on a side is far beyond any picture of a game made for a 640 x 480
-  // screen; it keeps a damaged size from asking for gigabytes.
-  if (nBits == 0 || nWidth <= 0 || nHeight <= 0 || nWidth > 16384 || nHeight > 16384) return false;
+  // A side may be as long as the largest picture (a wide background); the
+  // area stays within what 16384 x 16384 held, which is far beyond any
+  // surface of a game made for a 640 x 480 screen and keeps a damaged size
+  // (or a texture rounded up from a long picture) from asking for more.
+  constexpr int64_t kMaxSide = int64_t{1} << 24, kMaxArea = int64_t{1} << 28;
+  if (nBits == 0 || nWidth <= 0 || nHeight <= 0 || nWidth > kMaxSide || nHeight > kMaxSide ||
+      int64_t{nWidth} * nHeight > kMaxArea)
+    return false;
   m_nFormat = fmt;
   m_nWidth = nWidth;
   m_nHeight = nHeight;

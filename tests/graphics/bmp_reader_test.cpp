@@ -329,14 +329,17 @@ void WriteOneBitBmp(const cTempFolder& folder, const std::string& relPath, int32
 
 }  // namespace
 
-// Sides up to 8192 and areas up to 2^24 pixels are pictures; beyond that the
-// header alone refuses them, whatever the rest of the file holds.
+// Areas up to 2^24 pixels are pictures, however long a side (a long stage
+// background); beyond that the header alone refuses them, whatever the rest
+// of the file holds.
 TEST(BmpReader, SizeBeyondWhatTheGameUsesIsRefused) {
   struct CASE {
     int32_t w, h;
     bool bUsable;
   } cases[] = {
-      {8192, 1, true}, {1, 8192, true}, {8193, 1, false}, {1, -8193, false}, {4096, 4097, false}, {16384, 16384, false},
+      {8192, 1, true},          {1, 8192, true},           {12000, 480, true},   {34952, 480, true},
+      {480, -12000, true},      {1 << 24, 1, true},        {(1 << 24) + 1, 1, false}, {1, -(1 << 24) - 1, false},
+      {34953, 480, false},      {4096, 4097, false},      {16384, 16384, false},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
@@ -348,6 +351,41 @@ TEST(BmpReader, SizeBeyondWhatTheGameUsesIsRefused) {
     if (!c.bUsable) {
       EXPECT_EQ(why.rfind("size too large", 0), 0u) << why;
     }
+  }
+}
+
+// A long background (12,000 x 4 here) loads on both paths with every pixel
+// in place; Direct3D, whose cards take textures of at most 8192 a side,
+// says so in the report and makes the surface all the same.
+TEST(BmpReader, LongPicturesLoadOnBothPaths) {
+  cTempFolder folder;
+  constexpr int kW = 12000, kH = 4;
+  std::vector<uint32_t> rgb(size_t{kW} * kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) rgb[size_t(y) * kW + x] = uint32_t(x & 0xFF) << 16 | uint32_t(x >> 8) << 8 | 0x5A;
+  folder.WriteFile("bmp/Back.bmp", MakeBmpRgb(24, kW, kH, rgb));
+  DDSURFACEDATA sd[1];
+  DDSURFACEINFO info[1];
+  for (int nMode : {0, 1}) {
+    SCOPED_TRACE(nMode ? "Direct3D" : "DirectDraw");
+    ASSERT_TRUE(OpenReport("Report_Game.txt"));
+    ASSERT_TRUE(DDInit(nMode, nullptr, 64, 48, 32, 0, 1, 1, 60, 0, sd, info, 1));
+    DDSURFACEDATA s;
+    ASSERT_EQ(DDCreateSurfaceFromFile(&s, "bmp\\Back.bmp", 0, 32, 0, 0, nullptr, 0, 0, 0, 0), 0);
+    EXPECT_EQ(s.nWidth, kW);
+    EXPECT_EQ(s.nHeight, kH);
+    const cPixelBuffer* buf = s.lpDT ? s.lpDT->lpSurface : s.lpDDS->lpSurface;
+    ASSERT_NE(buf, nullptr);
+    for (int x : {0, 8191, 8192, 11999}) {
+      SCOPED_TRACE(x);
+      EXPECT_EQ(buf->GetRaw(x, 3) & 0xFFFFFF, rgb[size_t(3) * kW + x]);
+    }
+    DDReleaseSurface(&s);
+    DDUnInit();
+    const std::string report = folder.ReadFile("Report_Game.txt");
+    EXPECT_EQ(report.find("このビデオカードでは横幅8192を超える画像はサポートされていません！") != std::string::npos, nMode == 1)
+        << report;
+    EXPECT_EQ(report.find("size too large"), std::string::npos) << report;
   }
 }
 
