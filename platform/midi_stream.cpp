@@ -76,8 +76,8 @@ void StopLocked(MIDISTREAM& s) {
   s.bHaveEvent = false;
   s.nWait = 0;
   s.nRemainder = 0;
-  // A piece played again starts at the tempo a piece starts with.
-  s.nTempo = 500000;
+  // The tempo stays, as the system's stream keeps it: a piece played again
+  // runs at the tempo it ended with until its own first tempo event.
   s.pSynth->AllNotesOff();
 }
 
@@ -163,7 +163,7 @@ MMRESULT midiStreamOpen(HMIDISTRM* phStream, MIDISTREAMCALLBACK pfnCallback, voi
   if (!phStream) return MMSYSERR_INVALPARAM;
   *phStream = nullptr;
   std::string error;
-  std::unique_ptr<cMidiSynth> synth = CreateMidiSynth(error);
+  std::unique_ptr<cMidiSynth> synth = OpenMidiDevice(error);
   if (!synth) {
     s_strOpenError = error.empty() ? "no synthesiser" : error;
     return MMSYSERR_NODRIVER;
@@ -240,7 +240,6 @@ MMRESULT midiOutReset(HMIDISTRM h) {
   if (!h) return MMSYSERR_INVALHANDLE;
   std::lock_guard<std::recursive_mutex> lk(h->lock);
   StopLocked(*h);
-  h->pSynth->Reset();
   return MMSYSERR_NOERROR;
 }
 
@@ -254,6 +253,7 @@ MMRESULT midiStreamClose(HMIDISTRM h) {
   }
   // Outside the stream's lock: the mixer takes its own lock first, then ours.
   AudioStreamRemove(h->nAudioId);
+  CloseMidiDevice(std::move(h->pSynth));
   delete h;
   return MMSYSERR_NOERROR;
 }

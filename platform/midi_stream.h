@@ -61,11 +61,12 @@ MMRESULT midiStreamRestart(HMIDISTRM hStream);
 // Holds the position; sounding notes are released.
 MMRESULT midiStreamPause(HMIDISTRM hStream);
 // Notes off, every queued buffer handed back (done), position to the start,
-// the stream paused.
+// the stream paused; the tempo stays.
 MMRESULT midiStreamStop(HMIDISTRM hStream);
-// As stop, and the synthesiser back to its power-on state.
+// As stop: every note off. The device keeps its programs and controllers.
 MMRESULT midiOutReset(HMIDISTRM hStream);
-// Stops the stream first; after it returns the callback is not called again.
+// Stops the stream first and gives the device back; after it returns the
+// callback is not called again.
 MMRESULT midiStreamClose(HMIDISTRM hStream);
 
 // The text of an error (UTF-8), the last reason for MMSYSERR_NODRIVER.

@@ -59,16 +59,21 @@ const std::string kPackageSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 MIDISYNTHFACTORY s_pfnFactory = nullptr;
 std::string s_strSoundFont = kPackageSoundFont;
 
-// Loading the sound font takes long next to starting a piece, and the music
-// manager makes a new player for every piece: a released synthesiser is
-// kept, reset, for the next one. Guarded by s_CacheLock (any thread).
+// The device between two streams, with what it was made by. Loading the
+// sound font also takes long next to starting a piece. Left to the end of
+// the process (the library stays open for it). Guarded by s_DeviceLock.
+struct KEPTDEVICE {
+  cMidiSynth* pSynth = nullptr;
+  MIDISYNTHFACTORY pfnMaker = nullptr;
+  std::string strFont;
+};
+std::mutex s_DeviceLock;
+KEPTDEVICE s_Kept;
+
 struct FLUIDSET {
   fluid_settings_t* pSettings = nullptr;
   fluid_synth_t* pSynth = nullptr;
-  std::string strFont;
 };
-std::mutex s_CacheLock;
-FLUIDSET s_Cached;
 
 void FreeSet(FLUIDSET& s) {
   if (s.pSynth) Fluid().delete_fluid_synth(s.pSynth);
@@ -78,16 +83,8 @@ void FreeSet(FLUIDSET& s) {
 
 class cFluidSynth final : public cMidiSynth {
  public:
-  explicit cFluidSynth(FLUIDSET set) : m_Set(std::move(set)) {}
-  ~cFluidSynth() override {
-    Fluid().fluid_synth_system_reset(m_Set.pSynth);
-    std::lock_guard<std::mutex> lk(s_CacheLock);
-    if (!s_Cached.pSynth) {
-      s_Cached = m_Set;
-    } else {
-      FreeSet(m_Set);
-    }
-  }
+  explicit cFluidSynth(FLUIDSET set) : m_Set(set) {}
+  ~cFluidSynth() override { FreeSet(m_Set); }
   void ShortMessage(uint32_t m) override {
     const int status = m & 0xFF, ch = status & 0x0F, d1 = (m >> 8) & 0x7F, d2 = (m >> 16) & 0x7F;
     fluid_synth_t* s = m_Set.pSynth;
@@ -103,33 +100,23 @@ class cFluidSynth final : public cMidiSynth {
     }
   }
   void LongMessage(const uint8_t* p, size_t n) override {
-    // FluidSynth takes the bytes between F0 and the closing F7.
-    if (n < 2 || p[0] != 0xF0) return;
-    size_t len = n - 1;
-    if (p[n - 1] == 0xF7) --len;
-    Fluid().fluid_synth_sysex(m_Set.pSynth, reinterpret_cast<const char*>(p + 1), static_cast<int>(len), nullptr,
-                              nullptr, nullptr, 0);
+    // FluidSynth takes a whole message's bytes between F0 and F7.
+    if (!m_Joiner.Add(p, n, m_vWhole)) return;
+    Fluid().fluid_synth_sysex(m_Set.pSynth, reinterpret_cast<const char*>(m_vWhole.data() + 1),
+                              static_cast<int>(m_vWhole.size() - 2), nullptr, nullptr, nullptr, 0);
   }
   void AllNotesOff() override { Fluid().fluid_synth_all_notes_off(m_Set.pSynth, -1); }
-  void Reset() override { Fluid().fluid_synth_system_reset(m_Set.pSynth); }
   void Render(int16_t* p, int n) override { Fluid().fluid_synth_write_s16(m_Set.pSynth, n, p, 0, 2, p, 1, 2); }
 
  private:
   FLUIDSET m_Set;
+  cSysExJoiner m_Joiner;
+  std::vector<uint8_t> m_vWhole;
 };
 
 void QuietLog(int, const char*, void*) {}
 
 std::unique_ptr<cMidiSynth> CreateFluidSynth(std::string& error) {
-  {
-    std::lock_guard<std::mutex> lk(s_CacheLock);
-    if (s_Cached.pSynth && s_Cached.strFont == s_strSoundFont) {
-      FLUIDSET set = s_Cached;
-      s_Cached = FLUIDSET{};
-      return std::make_unique<cFluidSynth>(set);
-    }
-    FreeSet(s_Cached);
-  }
   if (!Fluid().strError.empty()) {
     error = Fluid().strError;
     return nullptr;
@@ -139,7 +126,6 @@ std::unique_ptr<cMidiSynth> CreateFluidSynth(std::string& error) {
   for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
     Fluid().fluid_set_log_function(level, QuietLog, nullptr);
   FLUIDSET set;
-  set.strFont = s_strSoundFont;
   set.pSettings = Fluid().new_fluid_settings();
   if (!set.pSettings) {
     error = "the synthesiser's settings cannot be made";
@@ -153,8 +139,8 @@ std::unique_ptr<cMidiSynth> CreateFluidSynth(std::string& error) {
     error = "the synthesiser cannot be made";
     return nullptr;
   }
-  if (Fluid().fluid_synth_sfload(set.pSynth, set.strFont.c_str(), 1) == FLUID_FAILED) {
-    error = "the sound font " + set.strFont + " cannot be loaded";
+  if (Fluid().fluid_synth_sfload(set.pSynth, s_strSoundFont.c_str(), 1) == FLUID_FAILED) {
+    error = "the sound font " + s_strSoundFont + " cannot be loaded";
     FreeSet(set);
     return nullptr;
   }
@@ -163,8 +149,53 @@ std::unique_ptr<cMidiSynth> CreateFluidSynth(std::string& error) {
 
 }  // namespace
 
-std::unique_ptr<cMidiSynth> CreateMidiSynth(std::string& error) {
+std::unique_ptr<cMidiSynth> OpenMidiDevice(std::string& error) {
+  {
+    std::lock_guard<std::mutex> lk(s_DeviceLock);
+    if (s_Kept.pSynth && s_Kept.pfnMaker == s_pfnFactory && s_Kept.strFont == s_strSoundFont) {
+      std::unique_ptr<cMidiSynth> p(s_Kept.pSynth);
+      s_Kept.pSynth = nullptr;
+      return p;
+    }
+    delete s_Kept.pSynth;
+    s_Kept.pSynth = nullptr;
+  }
   return s_pfnFactory ? s_pfnFactory(error) : CreateFluidSynth(error);
+}
+
+void CloseMidiDevice(std::unique_ptr<cMidiSynth> pSynth) {
+  if (!pSynth) return;
+  pSynth->AllNotesOff();
+  std::lock_guard<std::mutex> lk(s_DeviceLock);
+  if (s_Kept.pSynth) return;  // a second stream's own synthesiser goes
+  s_Kept.pSynth = pSynth.release();
+  s_Kept.pfnMaker = s_pfnFactory;
+  s_Kept.strFont = s_strSoundFont;
+}
+
+bool cSysExJoiner::Add(const uint8_t* p, size_t n, std::vector<uint8_t>& whole) {
+  if (!p || n == 0) return false;
+  if (p[0] == 0xF0) {
+    m_vPending.assign(p, p + n);
+    m_bOpen = true;
+  } else if (p[0] == 0xF7 && m_bOpen) {
+    m_vPending.insert(m_vPending.end(), p + 1, p + n);
+  } else if (p[0] == 0xF7 && n >= 2 && p[1] == 0xF0) {
+    m_vPending.assign(p + 1, p + n);
+    m_bOpen = true;
+  } else {
+    return false;
+  }
+  if (m_vPending.size() > kMaxMessageBytes) {
+    m_vPending.clear();
+    m_bOpen = false;
+    return false;
+  }
+  if (m_vPending.size() < 2 || m_vPending.back() != 0xF7) return false;
+  whole.swap(m_vPending);
+  m_vPending.clear();
+  m_bOpen = false;
+  return true;
 }
 
 const std::string& SoundFontPathForTests() { return s_strSoundFont; }

@@ -1,5 +1,6 @@
 #include "media/sound/midi_file.h"
 
+#include <algorithm>
 #include <queue>
 #include <vector>
 
@@ -29,6 +30,26 @@ struct MIDINODE {
 
 enum class TrackRead { kOk, kDamaged };
 
+// The longest wait the merged track can encode.
+constexpr uint64_t kMaxMergedDelta = 0x0FFFFFFF;
+// A longer delta in a file counts as this long: far past what the merged
+// track can hold, and small enough that the deltas of a whole file (at
+// least five bytes each) never wrap the absolute times round.
+constexpr uint64_t kMaxDelta = uint64_t{1} << 32;
+
+// An event's delta time. Four bytes hold up to 0x0FFFFFFF ticks; a file
+// that writes a longer wait in more bytes has it read whole (and saturated)
+// rather than taking its bytes for events. Bytes read; 0 when the file ends
+// inside the number.
+size_t ReadDelta(const uint8_t* p, size_t nLeft, uint64_t& value) {
+  value = 0;
+  for (size_t i = 0; i < nLeft; ++i) {
+    value = value > (kMaxDelta >> 7) ? kMaxDelta : value << 7 | (p[i] & 0x7F);
+    if (!(p[i] & 0x80)) return i + 1;
+  }
+  return 0;
+}
+
 // Reads one track from `pos` up to its end-of-track event. The tracks are
 // taken to follow each other without gaps (chunk lengths are not read), but
 // every read stays inside the file: a track that runs past it is damage.
@@ -36,10 +57,10 @@ TrackRead ReadTrack(const uint8_t* b, size_t n, size_t& pos, std::vector<MIDINOD
   uint64_t time = 0;
   uint8_t running = 0;
   for (;;) {
-    uint32_t delta = 0;
-    int k = ReadVarLen(b + pos, n - pos, delta);
-    if (k == 0) return TrackRead::kDamaged;
-    pos += size_t(k);
+    uint64_t delta = 0;
+    const size_t kd = ReadDelta(b + pos, n - pos, delta);
+    if (kd == 0) return TrackRead::kDamaged;
+    pos += kd;
     time += delta;
     if (pos >= n) return TrackRead::kDamaged;
     uint8_t status = running;
@@ -50,7 +71,7 @@ TrackRead ReadTrack(const uint8_t* b, size_t n, size_t& pos, std::vector<MIDINOD
       if (pos >= n) return TrackRead::kDamaged;
       const uint8_t type = b[pos++];
       uint32_t len = 0;
-      k = ReadVarLen(b + pos, n - pos, len);
+      const int k = ReadVarLen(b + pos, n - pos, len);
       if (k == 0 || len > n - pos - size_t(k)) return TrackRead::kDamaged;
       pos += size_t(k) + len;
       if (type == 0x2F) {
@@ -59,7 +80,7 @@ TrackRead ReadTrack(const uint8_t* b, size_t n, size_t& pos, std::vector<MIDINOD
       }
     } else if (status == 0xF0 || status == 0xF7) {
       uint32_t len = 0;
-      k = ReadVarLen(b + pos, n - pos, len);
+      const int k = ReadVarLen(b + pos, n - pos, len);
       if (k == 0 || len > n - pos - size_t(k)) return TrackRead::kDamaged;
       pos += size_t(k) + len;
     } else {
@@ -158,25 +179,26 @@ std::unique_ptr<MIDIIMAGE> cMidiFile::ParseSmf(const uint8_t* b, size_t n) {
   for (uint32_t t = 0; t < lists.size(); ++t)
     if (!lists[t].empty()) heads.push({lists[t][0].nTime, t, 0});
   uint64_t last = 0;
-  // A gap of 0x10000000 ticks or more has no encoding; no piece of music
-  // waits that long, so such a file is damaged.
+  // A gap of 0x10000000 ticks or more has no encoding: it is written as the
+  // longest that has, 0x0FFFFFFF ticks (over two weeks at 96 ticks to a
+  // quarter note of half a second), so the wait stays bounded and the events
+  // after it keep their times from one another.
   auto putDelta = [&](uint64_t time) {
     uint8_t var[4];
-    const int k = time - last < 0x10000000 ? WriteVarLen(var, uint32_t(time - last)) : 0;
+    const int k = WriteVarLen(var, uint32_t(std::min<uint64_t>(time - last, kMaxMergedDelta)));
     out.insert(out.end(), var, var + k);
     last = time;
-    return k != 0;
   };
   while (!heads.empty()) {
     HEAD h = heads.top();
     heads.pop();
     const MIDINODE& node = lists[h.nTrack][h.nIndex];
-    if (!putDelta(node.nTime)) return refuse("Midi %s Init トラックが壊れています");
+    putDelta(node.nTime);
     out.push_back(node.byStatus);
     out.insert(out.end(), b + node.nStart, b + node.nStart + node.nLength);
     if (h.nIndex + 1 < lists[h.nTrack].size()) heads.push({lists[h.nTrack][h.nIndex + 1].nTime, h.nTrack, h.nIndex + 1});
   }
-  if (!putDelta(longest)) return refuse("Midi %s Init トラックが壊れています");
+  putDelta(longest);
   out.insert(out.end(), {0xFF, 0x2F, 0x00});
   const uint32_t len = static_cast<uint32_t>(out.size() - 22);
   out[18] = uint8_t(len >> 24);

@@ -88,6 +88,30 @@ TEST(MidiMerge, SysexAndFormatZeroKeepTheirBytes) {
   EXPECT_EQ(std::string(image->vBytes.begin() + 22, image->vBytes.end()), t);
 }
 
+// A wait of 2^28 ticks or more, which a file can only write in five bytes
+// or more, is read whole; the merged track holds it as the longest wait it
+// can encode, and the events after it keep their own spacing.
+TEST(MidiMerge, WaitsBeyondTheEncodingAreBoundedNotRefused) {
+  const std::string z(1, '\0');
+  struct CASE {
+    const char* what;
+    std::string delta;
+  } cases[] = {
+      {"2^28 in five bytes", std::string("\x81\x80\x80\x80\x00", 5)},
+      {"far longer, in ten bytes", std::string(9, '\xFF') + "\x7F"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string t = VarLen(0) + "\x90\x3C\x40" + c.delta + "\x80\x3C" + z + VarLen(96) + "\x90\x3E\x40" +
+                          VarLen(0) + End();
+    auto image = Parse(MakeMidiFile(0, 96, {t}));
+    ASSERT_TRUE(image);
+    const std::string want = VarLen(0) + "\x90\x3C\x40" + VarLen(0x0FFFFFFF) + "\x80\x3C" + z + VarLen(96) +
+                             "\x90\x3E\x40" + VarLen(0) + End();
+    EXPECT_EQ(std::string(image->vBytes.begin() + 22, image->vBytes.end()), want);
+  }
+}
+
 // A short file whose header claims 65,535 tracks is refused without
 // anything being made for the tracks that are not there.
 TEST(MidiRefusal, TheTrackCountIsBelievedOnlyAsFarAsTheBytesGo) {

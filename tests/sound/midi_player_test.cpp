@@ -95,6 +95,63 @@ TEST_F(MidiPlayer, WithoutLoopItStopsRewoundAndPlaysAgainFromTheStart) {
   EXPECT_EQ(NoteOnFrames(), (std::vector<uint64_t>{0, 22050, 22050, 50000, 72050, 72050}));
 }
 
+// The stream keeps its tempo through the stop that a loop makes: a piece
+// whose only tempo event comes at tick 480 plays its opening at the start
+// tempo once, and on every later pass at the tempo it ended with.
+TEST_F(MidiPlayer, ALoopGoesOnAtTheTempoThePieceEndedWith) {
+  const std::string t = VarLen(0) + "\x90\x3C\x40" + VarLen(480) + "\xFF\x51\x03\x03\xD0\x90" + VarLen(0) +
+                        "\x90\x3E\x40" + VarLen(96) + "\x90\x40\x40" + VarLen(96) + End();
+  m_Tmp.WriteFile("bgm/late.mid", MakeMidiFile(0, 96, {t}));
+  cMidi m("bgm\\late.mid");
+  ASSERT_TRUE(m.IsLoaded());
+  m.Restart(1);
+  Mix(200000);
+  // First pass: 480 ticks of 500,000 us (110,250 frames), then ticks of
+  // 250,000 us; it ends at 132,300. The second pass runs at 250,000 us
+  // from its first tick.
+  EXPECT_EQ(NoteOnFrames(), (std::vector<uint64_t>{0, 110250, 121275, 132300, 187425, 198450}));
+}
+
+// A new piece gets a new stream (tempo back to the start tempo) on the same
+// device, which keeps what the last piece set, its programs among them.
+TEST_F(MidiPlayer, TheNextPieceFindsTheDeviceAsTheLastOneLeftIt) {
+  m_Tmp.WriteFile("bgm/a.mid", MakeMidiFile(0, 96, {VarLen(0) + "\xFF\x51\x03\x03\xD0\x90" + VarLen(0) +
+                                                     "\xC0\x05" + VarLen(0) + "\x90\x3C\x40" + VarLen(0) + End()}));
+  m_Tmp.WriteFile("bgm/b.mid", MakeMidiFile(0, 96, {VarLen(0) + "\x90\x3C\x40" + VarLen(96) + "\x90\x3E\x40" +
+                                                     VarLen(0) + End()}));
+  int nMade = 0;
+  {
+    cMidi a("bgm\\a.mid");
+    a.Restart(0);
+    Mix(100);
+    nMade = RecordingSynthLog().nSynths;
+  }
+  cMidi b("bgm\\b.mid");
+  b.Restart(0);
+  Mix(22200);
+  EXPECT_LE(nMade, 1);
+  EXPECT_EQ(RecordingSynthLog().nSynths, nMade);
+  EXPECT_EQ(NoteOnFrames(), (std::vector<uint64_t>{0, 100, 22150}));
+}
+
+// System-exclusive messages reach the synthesiser as the file's events
+// carry them, F7 packets as well as F0 ones.
+TEST_F(MidiPlayer, BothKindsOfSystemExclusivePacketReachTheSynthesiser) {
+  const std::string t = VarLen(0) + "\xF0\x03\x7E\x09\xF7" + VarLen(0) + "\xF7\x06\xF0\x7E\x7F\x09\x01\xF7" +
+                        VarLen(0) + "\xF0\x02\x41\x10" + VarLen(0) + "\xF7\x02\x42\xF7" + VarLen(0) + End();
+  m_Tmp.WriteFile("bgm/sx.mid", MakeMidiFile(0, 96, {t}));
+  cMidi m("bgm\\sx.mid");
+  m.Restart(0);
+  Mix(100);
+  std::vector<std::vector<uint8_t>> got;
+  for (const SYNTHEVENT& e : RecordingSynthLog().vEvents)
+    if (e.nMessage == 0xF0) got.push_back(e.vLong);
+  EXPECT_EQ(got, (std::vector<std::vector<uint8_t>>{{0xF0, 0x7E, 0x09, 0xF7},
+                                                   {0xF7, 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7},
+                                                   {0xF0, 0x41, 0x10},
+                                                   {0xF7, 0x42, 0xF7}}));
+}
+
 TEST_F(MidiPlayer, PauseResumesWhereItWasAndStopRewinds) {
   m_Tmp.WriteFile("bgm/a.mid", TempoPiece());
   cMidi m("bgm\\a.mid");

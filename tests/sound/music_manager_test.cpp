@@ -155,7 +155,7 @@ TEST_F(MusicManager, TheSameSlotGoesOnUnlessRestarted) {
   EXPECT_EQ(s_vVoxLog[s_vVoxLog.size() - 2], "loop 0");
 
   // A MIDI piece restarted starts from its beginning: a second note-on at
-  // the frame the restart came.
+  // the frame the restart came, on the same device.
   m_Bgm.SetMusic(4, "bgm\\good.mid");
   ASSERT_EQ(m_Bgm.Play(0, 4, 1, 0, 1), 1);
   EXPECT_FALSE(VoxPlaying());
@@ -165,8 +165,8 @@ TEST_F(MusicManager, TheSameSlotGoesOnUnlessRestarted) {
   AudioMixFramesForTests(buf.data(), 10);
   const std::vector<SYNTHEVENT> on = RecordedNoteOns();
   ASSERT_EQ(on.size(), 2u);
-  EXPECT_EQ(on[1].nFrame, 0u);  // a new player, a new synthesiser
-  EXPECT_EQ(RecordingSynthLog().nSynths, 2);
+  EXPECT_EQ(on[1].nFrame, 3000u);
+  EXPECT_LE(RecordingSynthLog().nSynths, 1);
 }
 
 TEST_F(MusicManager, UninitialisedOrWithoutThePlayerLibraryNothingHappens) {

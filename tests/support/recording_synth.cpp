@@ -11,34 +11,27 @@ class cRecordingSynth final : public cMidiSynth {
  public:
   void ShortMessage(uint32_t m) override {
     std::lock_guard<std::mutex> lk(s_Lock);
-    s_Log.vEvents.push_back({m_nFrame, m, {}});
+    s_Log.vEvents.push_back({s_Log.nFrames, m, {}});
     const uint32_t kind = m & 0xF0;
     if (kind == 0x90 && ((m >> 16) & 0x7F)) ++m_nHeld;
     if ((kind == 0x80 || (kind == 0x90 && !((m >> 16) & 0x7F))) && m_nHeld > 0) --m_nHeld;
   }
   void LongMessage(const uint8_t* p, size_t n) override {
     std::lock_guard<std::mutex> lk(s_Lock);
-    s_Log.vEvents.push_back({m_nFrame, 0xF0, std::vector<uint8_t>(p, p + n)});
+    s_Log.vEvents.push_back({s_Log.nFrames, 0xF0, std::vector<uint8_t>(p, p + n)});
   }
   void AllNotesOff() override {
     std::lock_guard<std::mutex> lk(s_Lock);
     ++s_Log.nAllNotesOff;
     m_nHeld = 0;
   }
-  void Reset() override {
-    std::lock_guard<std::mutex> lk(s_Lock);
-    ++s_Log.nResets;
-    m_nHeld = 0;
-  }
   void Render(int16_t* p, int n) override {
     std::lock_guard<std::mutex> lk(s_Lock);
     for (int i = 0; i < 2 * n; ++i) p[i] = static_cast<int16_t>(m_nHeld * 1000);
-    m_nFrame += uint64_t(n);
-    s_Log.nFrames = m_nFrame;
+    s_Log.nFrames += uint64_t(n);
   }
 
  private:
-  uint64_t m_nFrame = 0;
   int m_nHeld = 0;
 };
 

@@ -1,6 +1,8 @@
 // A synthesiser for tests: it records each message with the mixer frame it
-// arrived at (frames rendered before it) and renders a level that tells
-// whether a note is held, so tests see both timing and sound.
+// arrived at (frames rendered since the log was last reset) and renders a
+// level that tells whether a note is held, so tests see both timing and
+// sound. Like FluidSynth it is kept as the MIDI device from stream to
+// stream, and from test to test.
 #pragma once
 
 #include <cstdint>
@@ -17,14 +19,12 @@ struct SYNTHEVENT {
   bool operator==(const SYNTHEVENT&) const = default;
 };
 
-// The log of every recording synthesiser made since the last Reset (the
-// music players make and drop synthesisers as pieces change).
+// The log of every recording synthesiser since the last reset.
 struct SYNTHLOG {
   std::vector<SYNTHEVENT> vEvents;
   int nAllNotesOff = 0;
-  int nResets = 0;
-  int nSynths = 0;
-  uint64_t nFrames = 0;  // rendered by the newest synthesiser
+  int nSynths = 0;       // made
+  uint64_t nFrames = 0;  // rendered
 };
 SYNTHLOG& RecordingSynthLog();
 void ResetRecordingSynthLog();
