@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -308,6 +309,47 @@ TEST_F(MidiPlayer, TheSoundFontPlaysTheDemoPiece) {
   int peak = 0;
   for (int16_t v : out) peak = std::max(peak, std::abs(int(v)));
   EXPECT_GT(peak, 500);
+}
+
+// FluidSynth hears a system-exclusive message whichever way a file carries
+// it: "GM system on" puts channel 0 back from the violin to the piano,
+// which sounds far softer, sent in one F0 packet, escaped in an F7 packet,
+// or begun in F0 and ended in F7.
+TEST_F(MidiPlayer, TheSoundFontHearsSystemExclusiveInEveryPacketForm) {
+  UseRecordingSynth(false);
+  if (::access(SoundFontPathForTests().c_str(), R_OK) != 0) GTEST_SKIP() << "no sound font";
+  const std::string z(1, '\0');
+  struct CASE {
+    const char* what;
+    std::string sysex;
+  } cases[] = {
+      {"none", ""},
+      {"F0", VarLen(0) + "\xF0\x05\x7E\x7F\x09\x01\xF7"},
+      {"F7 escaped", VarLen(0) + "\xF7\x06\xF0\x7E\x7F\x09\x01\xF7"},
+      {"F0 then F7", VarLen(0) + "\xF0\x03\x7E\x7F\x09" + VarLen(0) + "\xF7\x02\x01\xF7"},
+  };
+  std::vector<double> rms;
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The note is held for its first 22,050 frames; the rest of the piece
+    // lets it die away before the next case.
+    const std::string t = VarLen(0) + "\xC0\x28" + c.sysex + VarLen(0) + "\x90\x3C\x64" + VarLen(96) + "\x80\x3C" +
+                          z + VarLen(384) + End();
+    m_Tmp.WriteFile("bgm/gm.mid", MakeMidiFile(0, 96, {t}));
+    cMidi m("bgm\\gm.mid");
+    ASSERT_TRUE(m.IsLoaded());
+    m.Restart(0);
+    const std::vector<int16_t> out = Mix(22050);
+    double sum = 0;
+    for (int16_t v : out) sum += double(v) * v;
+    rms.push_back(std::sqrt(sum / double(out.size())));
+    Mix(88200);
+  }
+  for (size_t i = 1; i < rms.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_LT(rms[i], 0.7 * rms[0]);
+    EXPECT_NEAR(rms[i], rms[1], 0.05 * rms[1]);
+  }
 }
 
 TEST_F(MidiPlayer, DamagedFilesNeverCrashOrHang) {
