@@ -1,11 +1,15 @@
 // The real program, headless, closed by a fault: a stage or a replay chosen
 // from the title that cannot be loaded gives its loader's box, never starts
-// play, and the program closes. Such a close ends the program with status 1.
+// play, and the program closes; a picture that a flow cannot show gives its
+// box once, naming the file, and the program closes. Each such close ends
+// the program with status 1.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "records/flow_enums.h"
 #include "tests/e2e/e2e_runner.h"
+#include "tests/support/flow_fixtures.h"
 #include "tests/support/project_builder.h"
 #include "tests/support/temp_folder.h"
 
@@ -75,4 +79,37 @@ TEST(FaultCloseE2e, AChosenFileThatCannotBeLoadedClosesTheProgram) {
     EXPECT_EQ(Count(err, c.pszBox), 1u) << err;
     EXPECT_EQ(err.find("[mode 4]"), std::string::npos) << err;
   }
+}
+
+// Player 1's flow shows a picture whose file is not there, every frame
+// until the close comes.
+TEST(FaultCloseE2e, APictureThatCannotBeLoadedGivesOneBoxAndCloses) {
+  cTempFolder folder;
+  cProjectBuilder builder(folder.Path());
+  cEdPicture missing;
+  missing.strName = "なくした絵";
+  missing.strFile = "bmp\\picture\\Missing.bmp";
+  builder.m_Database.m_vecPicture.push_back(missing);
+  const int nPicture = static_cast<int>(builder.m_Database.m_vecPicture.size()) - 1;
+  const int nStart = builder.m_Stage1.FindPlayerPlacement();
+  ASSERT_GE(nStart, 0);
+  cEdCommand show = MakeFlowCommand(FlowCommandKind::ShowPicture);
+  show.m_vParam[0] = nPicture;
+  show.m_vParam[7] = 100;  // natural size
+  show.m_vParam[8] = 1;    // until the stage ends
+  cEdFlow flow;
+  flow.m_byTrigger = FlowTrigger::Always;
+  flow.m_vecCommand = {show};
+  cEdChara player = builder.m_Stage1.m_vecChara[nStart];
+  player.m_vecFlow = {flow};
+  builder.m_Stage1.m_vecChara = {player};
+  ASSERT_TRUE(builder.Build());
+  folder.WriteFile("System.ini", "WindowMode=1\r\nBpp=32\r\nShowFps=0\r\nExit\r\n");
+
+  EXPECT_EQ(RunToClose(folder, "d3d,file:data\\stg4\\Stage1.stg4_000", TitleKeys(3)), 1)
+      << folder.ReadFile("stderr.txt");
+  const std::string err = folder.ReadFile("stderr.txt");
+  EXPECT_NE(err.find("[mode 4]"), std::string::npos) << err;
+  EXPECT_EQ(Count(err, "読み込み失敗！"), 1u) << err;
+  EXPECT_EQ(Count(err, "[エラー] bmp\\picture\\Missing.bmp 読み込み失敗！"), 1u) << err;
 }
