@@ -95,8 +95,10 @@ BOOL LogfAndClose(HWND hWnd, const char* fmt, ...) {
     std::lock_guard<std::recursive_mutex> lk(s_Lock);
     LogLocked(s);
   }
-  return PostMessage(hWnd, WM_CLOSE, 0, 0);
+  return PostCloseOnError(hWnd);
 }
+
+BOOL PostCloseOnError(HWND hWnd) { return PostMessage(hWnd, WM_CLOSE, kCloseOnError, 0); }
 
 BOOL OpenReport(const std::string& path) {
   std::string native = ResolvePath(path);

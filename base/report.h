@@ -20,7 +20,12 @@ const char* SetLogFile(BOOL bEnable, const char* pszFileName);
 void LogLine(const char* pszText);
 void LogString(const char* pszText);
 void Logf(const char* pszFormat, ...) T4_PRINTF(1, 2);
-// Logf, then WM_CLOSE to the window, whether the log is on or not.
+// WM_CLOSE's wParam when a fault ends the run: the program then exits with
+// status 1, so that scripts can tell it from a run the player ended.
+constexpr WPARAM kCloseOnError = 1;
+// WM_CLOSE with kCloseOnError to the window. Any thread.
+BOOL PostCloseOnError(HWND hWnd);
+// Logf, then the close on an error, whether the log is on or not.
 BOOL LogfAndClose(HWND hWnd, const char* pszFormat, ...) T4_PRINTF(2, 3);
 
 // Creates or empties the report at the given path (CP932, resolved like every

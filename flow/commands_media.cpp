@@ -123,6 +123,9 @@ void ExecShowPicture(cFlowChara& chara, cCommandRun&, const FLOWPARAMS& p) {
   if (p[7] <= 0) return;  // a scale of 0 or less would make a picture of no size
   int32_t nNaturalW = 0, nNaturalH = 0;
   if (!stage.LoadPicture(pRecord->strFile.str(), p[7] != 100, nNaturalW, nNaturalH)) {
+    // The close comes a few frames later, and other charas may run the
+    // command meanwhile: the first failure alone shows its box.
+    if (!stage.StopPlayForFault()) return;
     std::string strFail;
     FormatString(strFail, "%s%s", pRecord->strFile.c_str(), Sjis(" 読み込み失敗！").c_str());
     ErrorBoxf("%s", strFail.c_str());

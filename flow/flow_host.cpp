@@ -44,6 +44,7 @@ class cNoStage : public cFlowStage {
   int FindNumberedPicture(int32_t) override { return -1; }
   void TakeDownPicture(int) override {}
   BOOL LoadPicture(const std::string&, BOOL, int32_t&, int32_t&) override { return FALSE; }
+  BOOL StopPlayForFault() override { return TRUE; }
   int ShowPicture(int, const FLOWPICTURE&) override { return -1; }
   void SetScreenColor(const FLOWPARAMS&) override {}
   int32_t BackgroundLayerCount() override { return 0; }

@@ -274,6 +274,10 @@ class cFlowStage {
   // ShowPicture takes (in system memory under the Direct3D path when scaled
   // or short of video memory); its natural size. 0 when it cannot be loaded.
   virtual BOOL LoadPicture(const std::string& strFile, BOOL bScaled, int32_t& nWidth, int32_t& nHeight) = 0;
+  // Play stops for the close that a fault asks for: from the next frame no
+  // flow runs. FALSE when play had already stopped so, for a fault that
+  // comes after the first, whose box is then not shown again.
+  virtual BOOL StopPlayForFault() = 0;
   // Sets the loaded picture up (SetPictureParams) at nAt in the picture
   // list (-1: at the end); its index.
   virtual int ShowPicture(int nAt, const FLOWPICTURE& pic) = 0;

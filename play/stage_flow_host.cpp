@@ -198,6 +198,10 @@ BOOL cSceneStage::LoadPicture(const std::string& strFile, BOOL, int32_t& nWidth,
   return TRUE;
 }
 
+// The close request is the one a close during thPause sets: PlayFrame then
+// runs no more play and asks for the close again until it comes.
+BOOL cSceneStage::StopPlayForFault() { return m_bCloseRequest.exchange(1) == 0; }
+
 int cSceneStage::ShowPicture(int nAt, const FLOWPICTURE& pic) {
   if (m_lstLoadedSD.empty()) return -1;
   SCREENPICTURE sp;

@@ -256,6 +256,7 @@ class cSceneStage : public cStageContext, public cFlowStage {
   int FindNumberedPicture(int32_t nNumber) override;
   void TakeDownPicture(int nIndex) override;
   BOOL LoadPicture(const std::string& strFile, BOOL bScaled, int32_t& nWidth, int32_t& nHeight) override;
+  BOOL StopPlayForFault() override;
   int ShowPicture(int nAt, const FLOWPICTURE& pic) override;
   void SetScreenColor(const FLOWPARAMS& params) override;
   int32_t BackgroundLayerCount() override;

@@ -148,9 +148,6 @@ void cSceneChallenge::DrawScreen() {
   if (!m_bRankingShown && bHighScores)
     g_Fonts[kLabelFont].DrawText(lpSD, 32, 128, ("         " + SystemText(3)).c_str(), kTextDrawMode);
 
-  if (RankingFlag() && m_bRankingShown) {
-    DrawRankingOf(g_RankingSet, lpSD, kChallengeRankingX, kChallengeRankingY, g_Progress.m_nRankGenre, -1);
-  }
   for (int k = 0; k < m_nListRows; ++k) {
     const int nCourse = m_nListTop + k + 1;
     const int y = kChallengeListY + kChallengeRowHeight * k;
@@ -161,11 +158,14 @@ void cSceneChallenge::DrawScreen() {
     const bool bKnown = static_cast<size_t>(nCourse - 1) < v.size();
     if (bKnown && v[static_cast<size_t>(nCourse - 1)].m_nFirst)
       DDBltFast(lpSD, xMark, y, 32, 32, &g_aStageSurface[TITLESURFACE_ACCESSORY], 96, 0, 1);
-    if (bHighScores && !m_bRankingShown) {
+    if (bHighScores) {
       const uint32_t nScore = bKnown ? v[static_cast<size_t>(nCourse - 1)].m_nSecond : 0;
       g_Fonts[kLabelFont].DrawText(lpSD, xMark + 64, y, std::to_string(nScore).c_str(), kTextDrawMode);
     }
   }
+  // Over the course labels it covers, never over a score.
+  if (RankingFlag() && m_bRankingShown)
+    DrawRankingOf(g_RankingSet, lpSD, kChallengeRankingX, kChallengeRankingY, g_Progress.m_nRankGenre, -1);
 }
 
 void cSceneChallenge::Begin() {

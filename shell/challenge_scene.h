@@ -18,8 +18,12 @@ constexpr int32_t kChallengeListY = 160;
 constexpr int32_t kChallengeRowHeight = 32;
 constexpr int32_t kChallengeLabelX = 64;
 constexpr int32_t kChallengeMaxRows = 10;
-// The ranking of the course under the cursor, right of the list.
-constexpr int32_t kChallengeRankingX = 352;
+// The ranking of the course under the cursor (272 × 352 with its frame),
+// over the course labels at the left of the list: the only place where it
+// leaves the cleared marks and the high-score column (from x 352 with the
+// default label, 32 × (characters of "ワールド1" + 4) + 64) in view. The
+// cursor falls between its ranks and its names.
+constexpr int32_t kChallengeRankingX = 4;
 constexpr int32_t kChallengeRankingY = 112;
 
 class cSceneChallenge : public cMenuScreenScene {

@@ -501,6 +501,7 @@ int DialogModal(cDlg& dlg, int, cDialogHost* lpHost) {
   lpHost->Background(background);
   std::vector<uint32_t> frame;
   bool bPassClose = false;
+  WPARAM wCloseParam = 0;  // a close on an error stays one
   bool bPassQuit = false;
   int nQuitCode = 0;
   bool bDirty = true;
@@ -520,6 +521,7 @@ int DialogModal(cDlg& dlg, int, cDialogHost* lpHost) {
         // the window, never nested inside a request being handled.
         if (msg.message == WM_CLOSE) {
           bPassClose = true;
+          wCloseParam = msg.wParam;
           dlg.EndDlg(dlg.m_nEscapeResult);
           break;
         }
@@ -549,7 +551,7 @@ int DialogModal(cDlg& dlg, int, cDialogHost* lpHost) {
   // The picture as it was, until the game draws again.
   lpHost->Present(background);
   lpHost->End();
-  if (bPassClose) PostMessage(g_hWndMain.load(), WM_CLOSE, 0, 0);
+  if (bPassClose) PostMessage(g_hWndMain.load(), WM_CLOSE, wCloseParam, 0);
   if (bPassQuit) PostQuitMessage(nQuitCode);
   return dlg.Result();
 }

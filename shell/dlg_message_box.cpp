@@ -9,10 +9,7 @@
 #include "platform/test_seams.h"
 #include "platform/text_cp932.h"
 #include "platform/window.h"
-#include "shell/dlg_file_chooser.h"
-#include "shell/dlg_name_entry.h"
 #include "shell/dlg_render.h"
-#include "shell/main_window.h"
 
 namespace {
 
@@ -243,9 +240,6 @@ void InstallDrawnMessageBoxes() {
 }
 
 void InstallDrawnDialogs() {
-  g_WindowRequests.pfnNameEntry = &NameEntryRequestDialog;
-  g_WindowRequests.pfnChooseOpenFile = &ChooseOpenFileForRequest;
-  g_WindowRequests.pfnChooseReplaySavePath = &ChooseReplaySaveFileForRequest;
   InstallDrawnMessageBoxes();
   if (IsHeadless() || !HasGameWindow()) return;
   CreateDialogHostWindow();

@@ -36,8 +36,8 @@ void CreateDialogHostWindow();
 // headless). Before the game window exists a box gets a window of its own.
 void InstallDrawnMessageBoxes();
 // Window thread, once the game window exists: boxes from other threads are
-// drawn by this thread, and the main window's requests get the drawn name
-// entry and choosers (each still answers from TARVOLIN4_ANSWERS headless).
+// drawn by this thread (as the name entry and the choosers are; each still
+// answers from TARVOLIN4_ANSWERS headless).
 void InstallDrawnDialogs();
 // Before the window thread ends: boxes from other threads then use the
 // system's box.

@@ -41,18 +41,19 @@ WPARAM RunMessageLoop() {
   return msg.wParam;
 }
 
-// The other copy, when one runs: asks, and ends it on Yes. False when this
-// copy is to end.
-bool PassSingleInstanceRule(cInstanceLock& lock) {
-  if (lock.Create() != cInstanceLock::LOCK_ALREADY_RUNNING) return true;
+// The other copy, when one runs: asks, and ends it on Yes. -1 when this copy
+// is to end (the person said No), 1 when it is to end on a failure (the
+// other copy could not be ended), 0 when it goes on.
+int PassSingleInstanceRule(cInstanceLock& lock) {
+  if (lock.Create() != cInstanceLock::LOCK_ALREADY_RUNNING) return 0;
   const std::string caption = Sjis("二重起動");
   int nAnswer = MessageBoxA(nullptr, Sjis("既に起動しています。\n実行中のプログラムを閉じて再起動しますか？"), caption, MB_YESNO);
-  if (nAnswer == IDNO) return false;
+  if (nAnswer == IDNO) return -1;
   if (lock.TerminateOther() == cInstanceLock::TERMINATE_CANNOT_OPEN) {
     MessageBoxA(nullptr, Sjis("プログラムの終了に失敗しました。"), caption, MB_OK);
-    return false;
+    return 1;
   }
-  return true;
+  return 0;
 }
 
 }  // namespace
@@ -62,7 +63,7 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
   // The other copy is asked about before the report is started: starting it
   // empties Report_Game.txt, which is still the other copy's.
   cInstanceLock instanceLock;
-  if (!PassSingleInstanceRule(instanceLock)) return 0;
+  if (const int nRule = PassSingleInstanceRule(instanceLock); nRule != 0) return nRule > 0 ? 1 : 0;
 
   std::string reportPath = "Report_Game.txt";
   MakeAbsolutePath(reportPath);
@@ -85,7 +86,7 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
   HWND hWnd = CreateMainWindow(&MainWndProc, "");
   if (!hWnd) {
     ErrorBox(Sjis("ウインドウが生成出来ません！"));
-    return 0;
+    return 1;
   }
   g_MainWnd.m_hWnd = hWnd;
   InstallDrawnDialogs();
@@ -103,7 +104,7 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
     Reportf("thGame : the thread cannot be started");
     DestroyWindow(hWnd);
     UnInitGame();
-    return 0;
+    return 1;
   }
   // The queue of a new thread exists before it runs: the first post succeeds.
   while (!PostThreadMessage(thGame.m_dwThreadId, WM_APP, 0, 0)) {

@@ -1,12 +1,9 @@
 #include "shell/main_window.h"
 
-#include <cstdio>
-
 #include "media/graphics/dd.h"
 #include "media/sound/sound_effects.h"
 #include "platform/keyboard.h"
 #include "platform/messages.h"
-#include "platform/test_seams.h"
 #include "platform/text_cp932.h"
 #include "platform/window.h"
 #include "play/stage_scene.h"
@@ -40,26 +37,10 @@ namespace {
 // Threads: installed before the game thread starts; used by the window
 // thread (the music requests and the close sequence).
 cMusicSink* s_lpMusic = nullptr;
-
-// ---- The dialogs, choosers and the stand-ins of the loaders ------------------
-
-BOOL ChooseOpenFileRequest(std::string& path, const OPENCHOOSER& chooser) {
-  const FILEFILTER filter{chooser.pszFilter, chooser.pszPattern};
-  return ChooseOpenFile(path, 260, chooser.pszFolder, Sjis(chooser.pszTitle), filter, chooser.pszDefExt, nullptr);
-}
-
-// Until the replay unit offers its save chooser (with the proposed name):
-// "file:PATH" of TARVOLIN4_ANSWERS chooses PATH, anything else cancels.
-BOOL ScriptedChooseReplaySavePath(std::string& path, const std::string&) {
-  std::fprintf(stderr, "[%s]\n", "リプレイの保存");
-  std::string answer;
-  if (!NextScriptedAnswer(answer) || answer.rfind("file:", 0) != 0) return FALSE;
-  bool bOk = false;
-  std::string cp932 = Utf8ToCp932(answer.substr(5), &bOk);
-  if (!bOk || cp932.empty()) return FALSE;
-  path = cp932;
-  return TRUE;
-}
+// Window thread: a close on an error was asked for in this window's life,
+// so the run ends with status 1. Kept across the second WM_CLOSE that the
+// game side posts after a close while thPause runs.
+bool s_bClosedOnError = false;
 
 // ---- Request handlers ---------------------------------------------------------
 
@@ -72,10 +53,10 @@ void NameEntryRequest() {
   g_bNameEntered = 1;
 }
 
-// A file that is chosen but cannot be loaded does not count as chosen: the
-// title stays, rather than entering a mode with nothing loaded while a close
-// is pending. The loaders show their own messages.
-void OpenRequest(UINT msg) {
+// A file that is chosen but cannot be loaded never counts as chosen, so no
+// mode starts on nothing while the close is pending. The loaders show their
+// own messages.
+void OpenRequest(HWND hWnd, UINT msg) {
   const bool bStage = msg == UM_OPENSTAGE;
   DDDialogMode(1);
   std::string path;
@@ -88,6 +69,12 @@ void OpenRequest(UINT msg) {
       bLoaded = g_WindowRequests.pfnStartStageFile && g_WindowRequests.pfnStartStageFile(path, 0);
     else
       bLoaded = g_WindowRequests.pfnLoadReplay && g_WindowRequests.pfnLoadReplay(path);
+  }
+  if (bChosen && !bLoaded) {
+    // Marked here, not when the message comes: a loader may have posted a
+    // close of its own first.
+    s_bClosedOnError = true;
+    PostCloseOnError(hWnd);
   }
   g_bFileChosen = bLoaded ? 1 : 0;
   g_bRequestDone = 1;
@@ -165,8 +152,8 @@ void CloseMainWindow(HWND hWnd) {
 }  // namespace
 
 WINDOWREQUESTS DefaultWindowRequests() {
-  return WINDOWREQUESTS{&NameEntryRequestDialog, &ChooseOpenFileRequest, &ScriptedChooseReplaySavePath,
-                        &StartStageFile,       &LoadReplayForRequest,  &SaveReplayForRequest};
+  return WINDOWREQUESTS{&NameEntryRequestDialog, &ChooseOpenFileForRequest, &ChooseReplaySaveFileForRequest,
+                        &StartStageFile,       &LoadReplayForRequest,     &SaveReplayForRequest};
 }
 WINDOWREQUESTS g_WindowRequests = DefaultWindowRequests();
 
@@ -196,17 +183,19 @@ LRESULT MainWndOnMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE:
       g_MainWnd.m_bCreated = TRUE;
+      s_bClosedOnError = false;
       return 0;
     case WM_DESTROY:
       Logf("WM_DESTROY");
       g_MainWnd.m_hWnd = nullptr;
       g_hWndMain = nullptr;
-      PostQuitMessage(0);
+      PostQuitMessage(s_bClosedOnError ? 1 : 0);
       return 0;
     case WM_PAINT:
       // The window layer shows its last frame again on expose.
       return 0;
     case WM_CLOSE:
+      if (wParam == kCloseOnError) s_bClosedOnError = true;
       CloseMainWindow(hWnd);
       return 0;
     case WM_ACTIVATEAPP:
@@ -220,7 +209,7 @@ LRESULT MainWndOnMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case UM_OPENSTAGE:
     case UM_OPENREPLAY:
-      OpenRequest(msg);
+      OpenRequest(hWnd, msg);
       return 0;
     case UM_SAVEREPLAY:
       SaveReplayRequest(wParam);

@@ -62,10 +62,10 @@ class cMusicSink {
 void SetMusicSink(cMusicSink* lpSink);
 cMusicSink* GetMusicSink();
 
-// What the dialog and chooser requests call: the drawn name entry and open
-// chooser, StartStageFile, the replay save chooser (headless: "file:PATH"
-// from TARVOLIN4_ANSWERS, anything else cancels), and the replay loader and
-// saver of records/replay_file.h.
+// What the dialog and chooser requests call: the drawn name entry, open
+// chooser and replay save chooser (headless each answers from
+// TARVOLIN4_ANSWERS: "file:PATH" chooses PATH, anything else cancels),
+// StartStageFile, and the replay loader and saver of records/replay_file.h.
 // Tests replace them.
 struct OPENCHOOSER {
   const char* pszFolder;   // CP932
@@ -88,7 +88,7 @@ struct WINDOWREQUESTS {
 // Threads: installed before the game thread starts (tests: before they
 // send requests); called on the window thread.
 extern WINDOWREQUESTS g_WindowRequests;
-// The stand-ins, as g_WindowRequests starts.
+// The program's own, as g_WindowRequests starts.
 WINDOWREQUESTS DefaultWindowRequests();
 
 // The open choosers of the stage and replay requests: folder, title, filter.

@@ -44,19 +44,22 @@ void RecordRun(cInputLog& log, uint32_t dwState) {
   if (log.size() > static_cast<size_t>(kInputLogRuns)) log.pop_back();
 }
 
-// The joystick read of one frame with the record's retry countdown: a
-// joystick that failed is not asked again until the countdown has run out.
+// The read of one joystick in a frame with its retry countdown: a joystick
+// that failed is not asked again until its countdown has run out.
 bool AskJoystick(cPlayerInput& r, UINT uJoyId, int nRetry, JOYREADING& jr) {
-  if (!r.m_dwJoyPresent && r.m_nJoyRetry > 0) {
-    --r.m_nJoyRetry;
+  if (uJoyId >= kMaxJoysticks) return false;
+  uint32_t& dwPresent = r.m_adwJoyPresent[uJoyId];
+  int32_t& nCountdown = r.m_anJoyRetry[uJoyId];
+  if (!dwPresent && nCountdown > 0) {
+    --nCountdown;
     return false;
   }
   if (!ReadJoystick(uJoyId, &jr)) {
-    r.m_dwJoyPresent = 0;
-    r.m_nJoyRetry = 2 * nRetry;
+    dwPresent = 0;
+    nCountdown = 2 * nRetry;
     return false;
   }
-  r.m_dwJoyPresent = 1;
+  dwPresent = 1;
   return true;
 }
 
@@ -66,6 +69,17 @@ void ReportDamagedKeyConfig(const std::string& path, const char* pszWhat, long l
   Reportf(Sjis("データファイル %s が破損しています（%s、%lld バイト目）").c_str(), path.c_str(), pszWhat, nPos);
 }
 
+// The bytes of a key configuration's first n that make whole fields: the
+// entries are {u32 device, u16 code, u16 unused}, the three words after them
+// u32.
+size_t WholeKeyConfigFields(size_t n) {
+  constexpr size_t kTable = offsetof(KEYCONFIG, dwEntries);
+  if (n >= kTable) return n - (n - kTable) % 4;
+  const size_t nEntryStart = n - n % sizeof(KEYCONFIGENTRY);
+  const size_t nInEntry = n % sizeof(KEYCONFIGENTRY);
+  return nEntryStart + (nInEntry >= 6 ? 6 : nInEntry >= 4 ? 4 : 0);
+}
+
 }  // namespace
 
 // ---- Key configuration -------------------------------------------------------
@@ -73,16 +87,20 @@ void ReportDamagedKeyConfig(const std::string& path, const char* pszWhat, long l
 BOOL LoadKeyConfig(const std::string& path, KEYCONFIG& rec) {
   std::unique_ptr<FILE, FILECLOSER> fp(OpenFile(path, "rb"));
   if (!fp) return FALSE;
-  KEYCONFIG read;
-  size_t n = std::fread(&read, 1, sizeof read, fp.get());
-  // Mended: the original took a short file as read, leaving the rest of the
-  // record as it happened to be; such a file now counts as not read, and the
-  // fixed keys stay. It also used an entry count as it came, past the end of
-  // the 12-entry table: the table is kept with the entries it holds.
-  if (n < sizeof read) {
+  unsigned char abFile[sizeof(KEYCONFIG)];
+  const size_t n = std::fread(abFile, 1, sizeof abFile, fp.get());
+  // A short file gives what it holds: every field it holds whole is taken,
+  // and the rest of the record stays as it was (a field cut in two is not
+  // taken, so no field is half old and half new).
+  size_t nTaken = n;
+  if (n < sizeof abFile) {
     ReportDamagedKeyConfig(path, "short file", static_cast<long long>(n));
-    return FALSE;
+    nTaken = WholeKeyConfigFields(n);
   }
+  KEYCONFIG read = rec;
+  std::memcpy(&read, abFile, nTaken);
+  // Mended: the original used an entry count as it came, past the end of the
+  // 12-entry table: the table is kept with the entries it holds.
   constexpr uint32_t kTableEntries = sizeof read.aEntry / sizeof read.aEntry[0];
   if (read.dwEntries > kTableEntries) {
     ReportDamagedKeyConfig(path, "entry count", offsetof(KEYCONFIG, dwEntries));
@@ -294,21 +312,10 @@ BOOL PollInputConfigured(cPlayerInput& r, int /*nPlayers*/, int nRetry) {
   UINT nEntries = std::min<UINT>(kc.dwEntries, 12);
   bool abUsable[kMaxJoysticks] = {};
   JOYREADING aReading[kMaxJoysticks];
-  if (nJoysticks > 0) {
-    if (!r.m_dwJoyPresent && r.m_nJoyRetry > 0) {
-      --r.m_nJoyRetry;
-    } else {
-      for (UINT j = 0; j < nJoysticks; ++j) {
-        if (ReadJoystick(j, &aReading[j])) {
-          abUsable[j] = true;
-          r.m_dwJoyPresent = 1;
-        } else {
-          r.m_dwJoyPresent = 0;
-          r.m_nJoyRetry = 2 * nRetry;
-        }
-      }
-    }
-  }
+  // Mended: the original shared one countdown among the joysticks, so one
+  // that is missing kept a working one from being read for all but one
+  // frame in sixty; each joystick now waits out its own.
+  for (UINT j = 0; j < nJoysticks; ++j) abUsable[j] = AskJoystick(r, j, nRetry, aReading[j]);
   // A joystick number at or above the joysticks read names nothing: the
   // entry is never active.
   auto active = [&](const KEYCONFIGENTRY& e, bool bButton) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/joystick.h"
 #include "platform/win_types.h"
 #include "base/checked_containers.h"
 
@@ -56,11 +57,11 @@ enum : uint16_t {
 extern KEYCONFIG g_KeyConfig;
 extern const char* const kKeyConfigPath;  // "user_data\KeyConfig.dat"
 
-// FALSE when the file cannot be opened, or is shorter than the record (with
-// a report line): the record is then left as it was. An entry count past the
-// table's 12 keeps the 12 (with a report line); a joystick count beyond the
-// joysticks that can be read is taken as that many. The game never writes
-// the file.
+// FALSE when the file cannot be opened. A file shorter than the record is
+// read as far as it goes (with a report line): each field it holds whole is
+// taken, the others keep what they held. An entry count past the table's 12
+// keeps the 12 (with a report line); a joystick count beyond the joysticks
+// that can be read is taken as that many. The game never writes the file.
 BOOL LoadKeyConfig(const std::string& path, KEYCONFIG& rec);
 // All keyboard: arrows left, right, up, down, then Z X C V A S D F; 12
 // entries, 1 joystick, not in use.
@@ -122,8 +123,11 @@ class cPlayerInput {
   uint32_t m_dwRepeatPeriod = 6;
   uint32_t m_dwButtonLatch = 0;
   uint16_t m_awJoyMask[8] = {};
-  uint32_t m_dwJoyPresent = 0;
-  int32_t m_nJoyRetry = 0;
+  // Per joystick number: 1 after a read that worked, 0 after one that
+  // failed; the frames left before a missing joystick is asked again. Each
+  // has its own, so a missing joystick never holds off one that works.
+  uint32_t m_adwJoyPresent[kMaxJoysticks] = {};
+  int32_t m_anJoyRetry[kMaxJoysticks] = {};
 };
 
 // The failure lines of checked accesses name the original's sizes.

@@ -61,6 +61,7 @@ TEST(TraceLog, LogfAndClosePostsEvenWithTheLogOff) {
   MSG m;
   ASSERT_TRUE(PeekMessage(&m, w, 0, 0, PM_REMOVE));
   EXPECT_EQ(m.message, static_cast<UINT>(WM_CLOSE));
+  EXPECT_EQ(m.wParam, kCloseOnError);  // a close on an error
   ResetMessageLayerForTests();
 }
 

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/screenshot.h"
 #include "records/progress.h"
 #include "tests/e2e/e2e_project.h"
 #include "tests/e2e/e2e_runner.h"
@@ -67,7 +69,8 @@ TEST(ChallengeE2e, ACourseStartsItsFirstStage) {
 // by itself) is played, its result registered with F3 and closed.
 // Challenge.dat then holds the course cleared with 450 and two courses
 // open, and the list shows course 1 marked with 450 beside course 2. C held
-// for ten frames shows the course's ranking, with the row registered, once.
+// for ten frames shows the course's ranking, with the row registered, once,
+// beside the marks and the scores.
 TEST(ChallengeE2e, TheFirstCourseClearedOnAFreshInstallIsKept) {
   cTempFolder folder;
   cProjectBuilder builder(folder.Path());
@@ -112,4 +115,17 @@ TEST(ChallengeE2e, TheFirstCourseClearedOnAFreshInstallIsKept) {
   ExpectGoldenPicture(folder.ReadFile("shots/frame-00550.png"), kGoldenList);
   ASSERT_TRUE(folder.Exists("shots/frame-00590.png")) << err;
   ExpectGoldenPicture(folder.ReadFile("shots/frame-00590.png"), kGoldenRanking);
+
+  // The ranking leaves the marks and the scores of the rows as they were.
+  std::vector<uint32_t> list, ranking;
+  int w = 0, h = 0;
+  ASSERT_TRUE(ReadPng(folder.Path() + "/shots/frame-00550.png", list, w, h));
+  ASSERT_TRUE(ReadPng(folder.Path() + "/shots/frame-00590.png", ranking, w, h));
+  ASSERT_EQ(list.size(), static_cast<size_t>(w) * h);
+  ASSERT_EQ(ranking.size(), list.size());
+  int nDiffering = 0;
+  for (int y = 160; y < 224; ++y)
+    for (int x = 288; x < w; ++x)
+      if (list[static_cast<size_t>(y) * w + x] != ranking[static_cast<size_t>(y) * w + x]) ++nDiffering;
+  EXPECT_EQ(nDiffering, 0);
 }

@@ -227,17 +227,24 @@ TEST_F(DatabaseCommandTest, PictureThatStopsTheGame) {
   EXPECT_TRUE(st.m_vPicture.empty());
 }
 
+// A picture that cannot be loaded stops play and shows its box naming the
+// file; the same command run again before the close lands (a later frame,
+// another chara) shows none.
 TEST_F(DatabaseCommandTest, PictureThatCannotBeShown) {
   cFakeStage& st = h.m_Scope.m_Stage;
   testing::internal::CaptureStderr();
-  for (const cEdCommand& cmd : {Picture(2, 100), Picture(1, 0), Picture(9, 100)}) {
+  for (const cEdCommand& cmd : {Picture(2, 100), Picture(1, 0), Picture(9, 100), Picture(2, 100), Picture(2, 50)}) {
     h.Begin(cmd);
     h.Step();
   }
   std::string strErr = testing::internal::GetCapturedStderr();
-  EXPECT_NE(strErr.find("[エラー] missing.bmp 読み込み失敗！"), std::string::npos) << strErr;
+  const std::string box = "[エラー] missing.bmp 読み込み失敗！";
+  const size_t at = strErr.find(box);
+  EXPECT_NE(at, std::string::npos) << strErr;
+  EXPECT_EQ(strErr.find("読み込み失敗", at + box.size()), std::string::npos) << strErr;
   EXPECT_TRUE(st.m_vPicture.empty());
-  EXPECT_EQ(st.m_vLog, (Log{"load missing.bmp"}));
+  EXPECT_EQ(st.m_vLog, (Log{"load missing.bmp", "stop play", "load missing.bmp", "stop play", "load missing.bmp scaled",
+                            "stop play"}));
 }
 
 TEST_F(DatabaseCommandTest, AnimationOutOfRangeIsNotRun) {

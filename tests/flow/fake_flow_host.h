@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flow/command_run.h"
@@ -306,6 +307,10 @@ class cFakeStage : public cFlowStage {
     h = m_nPictureH;
     return TRUE;
   }
+  BOOL StopPlayForFault() override {
+    m_vLog.push_back("stop play");
+    return !std::exchange(m_bPlayStopped, TRUE);
+  }
   int ShowPicture(int nAt, const FLOWPICTURE& pic) override {
     if (nAt >= 0 && nAt <= static_cast<int>(m_vPicture.size())) {
       m_vPicture.insert(m_vPicture.begin() + nAt, pic);
@@ -349,6 +354,7 @@ class cFakeStage : public cFlowStage {
   int32_t m_anStageSize[2] = {640, 480}, m_anFirstCell[2] = {0, 0}, m_anViewOffset[2] = {0, 0};
   std::vector<FAKETEXT> m_vText;
   std::vector<FLOWPICTURE> m_vPicture;
+  BOOL m_bPlayStopped = FALSE;
   int32_t m_nPictureW = 64, m_nPictureH = 48, m_nItemResult = 0;
   std::vector<BOOL> m_vLayer;
   // Runs inside the pause thread's wait, as a frozen frame would.

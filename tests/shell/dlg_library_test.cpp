@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/messages.h"
 #include "platform/text_cp932.h"
+#include "base/report.h"
 #include "shell/dlg_message_box.h"
 
 namespace {
@@ -163,28 +164,37 @@ TEST_F(DialogLoop, CloseQuitEscapeAndShutdownEndTheDialog) {
   struct CASE {
     const char* what;
     UINT post;  // posted before the loop runs (0: none)
+    WPARAM wParam;
     bool bEscape;
     bool bShutdown;
     int result;
-    std::vector<UINT> left;  // what the loop leaves for the main loop
+    std::vector<UINT> left;  // what the loop leaves for the main loop, with the same wParam
   } cases[] = {
-      {"close box", WM_CLOSE, false, false, IDNO, {WM_CLOSE}},
-      {"quit", WM_QUIT, false, false, IDNO, {WM_QUIT}},
-      {"Esc cancels the dialog alone, the game goes on", 0, true, false, IDNO, {}},
-      {"shut-down", 0, false, true, IDNO, {}},
+      {"close box", WM_CLOSE, 0, false, false, IDNO, {WM_CLOSE}},
+      {"a close on a fault stays one", WM_CLOSE, kCloseOnError, false, false, IDNO, {WM_CLOSE}},
+      {"quit", WM_QUIT, 3, false, false, IDNO, {WM_QUIT}},
+      {"Esc cancels the dialog alone, the game goes on", 0, 0, true, false, IDNO, {}},
+      {"shut-down", 0, 0, false, true, IDNO, {}},
   };
   for (const CASE& c : cases) {
     ResetMessageLayerForTests();
     m_hMain = CreateMessageWindow(&NullProc);
     g_hWndMain = m_hMain;
     cScriptHost host;
-    if (c.post == WM_CLOSE) PostMessage(m_hMain, WM_CLOSE, 0, 0);
-    if (c.post == WM_QUIT) PostQuitMessage(3);
+    if (c.post == WM_CLOSE) PostMessage(m_hMain, WM_CLOSE, c.wParam, 0);
+    if (c.post == WM_QUIT) PostQuitMessage(static_cast<int>(c.wParam));
     if (c.bEscape) host.m_qEvents.push_back(Key(VK_ESCAPE));
     if (c.bShutdown) BeginShutdown();
     cMessageBoxDlg box(Sjis("本文"), Sjis("題"), MB_YESNO);
     EXPECT_EQ(DialogModal(box, 0, &host), c.result) << c.what;
-    EXPECT_EQ(MainMessages(), c.left) << c.what;
+    std::vector<UINT> left;
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.hwnd != m_hMain && m.message != WM_QUIT) continue;
+      left.push_back(m.message);
+      EXPECT_EQ(m.wParam, c.wParam) << c.what;
+    }
+    EXPECT_EQ(left, c.left) << c.what;
   }
 }
 

@@ -17,7 +17,11 @@
 #include "records/database.h"
 #include "records/option.h"
 #include "records/system.h"
+#include "base/report.h"
 #include "base/thread_wrapper.h"
+#include "records/replay_file.h"
+#include "shell/dlg_file_chooser.h"
+#include "shell/dlg_name_entry.h"
 #include "shell/entry.h"
 #include "shell/scene_manager.h"
 
@@ -44,6 +48,7 @@ class MainWindow : public ::testing::Test {
     ResetMessageLayerForTests();
     m_hWnd = CreateMessageWindow(&MainWndProc);
     g_hWndMain = m_hWnd;
+    SendMessage(m_hWnd, WM_CREATE, 0, 0);  // as the platform's window does
   }
   void TearDown() override { ResetMessageLayerForTests(); }
   HWND m_hWnd = nullptr;
@@ -70,6 +75,44 @@ TEST_F(MainWindow, CloseReleasesAPendingRequestAndEndsTheLoop) {
   ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
   EXPECT_EQ(m.wParam, 0u);
+}
+
+// A close on an error ends the run with status 1, also when the close that
+// finally destroys the window is a plain one (the second WM_CLOSE after a
+// close while thPause runs, or a close a dialog passed on); any other close
+// ends it with 0.
+TEST_F(MainWindow, ACloseOnAnErrorEndsWithStatusOne) {
+  struct CASE {
+    const char* pszWhat;
+    std::vector<WPARAM> closes;
+    WPARAM wStatus;
+  } cases[] = {
+      {"Esc or the close box", {0}, 0},
+      {"an error", {kCloseOnError}, 1},
+      {"an error, then a plain close", {kCloseOnError, 0}, 1},
+  };
+  for (const CASE& c : cases) {
+    ResetMessageLayerForTests();
+    m_hWnd = CreateMessageWindow(&MainWndProc);
+    g_hWndMain = m_hWnd;
+    SendMessage(m_hWnd, WM_CREATE, 0, 0);
+    for (WPARAM w : c.closes) {
+      if (w == kCloseOnError)
+        PostCloseOnError(m_hWnd);
+      else
+        PostMessage(m_hWnd, WM_CLOSE, 0, 0);
+    }
+    MSG m;
+    WPARAM wStatus = 99;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) {
+        wStatus = m.wParam;
+        break;
+      }
+      DispatchMessage(&m);
+    }
+    EXPECT_EQ(wStatus, c.wStatus) << c.pszWhat;
+  }
 }
 
 TEST_F(MainWindow, EscClosesAndActivationIsKept) {
@@ -234,8 +277,9 @@ TEST_F(WindowRequests, BadSoundAndMusicIndicesCloseInOrder) {
   EXPECT_FALSE(CloseWasPosted());
 }
 
-// A chooser that is cancelled, or whose file does not load, leaves nothing
-// chosen and the program running; only a file that loads counts.
+// Only a file that loads counts as chosen. A cancelled chooser leaves the
+// program running; a chosen file that does not load (its loader tells why)
+// closes it on an error.
 TEST_F(WindowRequests, ChoosersCountOnlyAFileThatLoads) {
   struct CASE {
     UINT msg;
@@ -243,12 +287,13 @@ TEST_F(WindowRequests, ChoosersCountOnlyAFileThatLoads) {
     BOOL bLoads;
     DWORD bChosen;
     int nStarts;
+    bool bCloses;
   } cases[] = {
-      {UM_OPENSTAGE, "cancel", TRUE, 0, 0},
-      {UM_OPENSTAGE, "file:data\\stg4\\a.stg4_000", FALSE, 0, 1},
-      {UM_OPENSTAGE, "file:data\\stg4\\a.stg4_000", TRUE, 1, 1},
-      {UM_OPENREPLAY, "file:user_data\\rpl4\\x.rpl4_667", TRUE, 0, 0},  // the replay loader is not there yet
-      {UM_OPENREPLAY, "", TRUE, 0, 0},
+      {UM_OPENSTAGE, "cancel", TRUE, 0, 0, false},
+      {UM_OPENSTAGE, "file:data\\stg4\\a.stg4_000", FALSE, 0, 1, true},
+      {UM_OPENSTAGE, "file:data\\stg4\\a.stg4_000", TRUE, 1, 1, false},
+      {UM_OPENREPLAY, "file:user_data\\rpl4\\x.rpl4_667", TRUE, 0, 0, true},  // no such replay
+      {UM_OPENREPLAY, "", TRUE, 0, 0, false},
   };
   g_WindowRequests.pfnStartStageFile = &FakeStartStageFile;
   for (const CASE& c : cases) {
@@ -261,8 +306,22 @@ TEST_F(WindowRequests, ChoosersCountOnlyAFileThatLoads) {
     EXPECT_EQ(g_bRequestDone.load(), 1u) << c.pszAnswer;
     EXPECT_EQ(g_bFileChosen.load(), c.bChosen) << c.pszAnswer;
     EXPECT_EQ(s_nStageStarts, c.nStarts) << c.pszAnswer;
-    EXPECT_FALSE(CloseWasPosted()) << c.pszAnswer;
+    MSG m;
+    const bool bClose = PeekMessage(&m, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE) != 0;
+    EXPECT_EQ(bClose, c.bCloses) << c.pszAnswer;
+    if (bClose) EXPECT_EQ(m.wParam, kCloseOnError) << c.pszAnswer;
   }
+}
+
+// The table the program starts with holds its own dialogs and loaders; the
+// drawn dialogs answer from the script when headless.
+TEST_F(WindowRequests, TheRequestTableStartsWithTheProgramsOwnDialogs) {
+  const WINDOWREQUESTS r = DefaultWindowRequests();
+  EXPECT_EQ(r.pfnNameEntry, &NameEntryRequestDialog);
+  EXPECT_EQ(r.pfnChooseOpenFile, &ChooseOpenFileForRequest);
+  EXPECT_EQ(r.pfnChooseReplaySavePath, &ChooseReplaySaveFileForRequest);
+  EXPECT_EQ(r.pfnLoadReplay, &LoadReplayForRequest);
+  EXPECT_EQ(r.pfnSaveReplay, &SaveReplayForRequest);
 }
 
 // A replay that cannot be saved does not end the play.

@@ -43,6 +43,8 @@ std::string KeyConfigBytes(const std::vector<ENTRYBYTES>& entries, uint32_t nEnt
   U32(s, nUse);
   return s;
 }
+// The first bytes of `base` replaced by `prefix`.
+std::string Overlay(std::string base, const std::string& prefix) { return base.replace(0, prefix.size(), prefix); }
 const std::vector<ENTRYBYTES> kDefaultEntries = {{8, 37}, {8, 39}, {8, 38}, {8, 40}, {8, 90}, {8, 88},
                                                  {8, 67}, {8, 86}, {8, 65}, {8, 83}, {8, 68}, {8, 70}};
 
@@ -101,6 +103,7 @@ TEST_F(PlayerInput, KeyConfigDefaultsAndGoldenBytes) {
 
 TEST_F(PlayerInput, KeyConfigFiles) {
   const std::string good = KeyConfigBytes({{8, 'Q'}, {8, 'W'}, {0, 1024}, {1, 2048}, {8, 'K'}, {0, 8}}, 6, 2, 1);
+  const std::string defaults = KeyConfigBytes(kDefaultEntries, 12, 1, 0);
   struct CASE {
     const char* pszWhat;
     std::string bytes;  // empty: no file
@@ -111,8 +114,13 @@ TEST_F(PlayerInput, KeyConfigFiles) {
       {"missing file", "", FALSE, false},
       {"a good file", good, TRUE, false},
       {"longer than the record", good + "xyz", TRUE, false},
-      {"short by one byte", good.substr(0, 107), FALSE, true},
-      {"only the table", good.substr(0, 96), FALSE, true},
+      // A short file gives each field it holds whole; the others keep the
+      // defaults the record held (so the use word stays 0: the fixed keys).
+      {"short by one byte", good.substr(0, 107), TRUE, true, Overlay(defaults, good.substr(0, 104))},
+      {"only the table", good.substr(0, 96), TRUE, true, Overlay(defaults, good.substr(0, 96))},
+      {"a code cut in two", good.substr(0, 53), TRUE, true, Overlay(defaults, good.substr(0, 52))},
+      {"a device word cut in two", good.substr(0, 51), TRUE, true, Overlay(defaults, good.substr(0, 48))},
+      {"three bytes", good.substr(0, 3), TRUE, true, defaults},
       // More entries in use than the table holds: the table's 12 are kept.
       {"13 entries in use", KeyConfigBytes(kDefaultEntries, 13, 1, 1), TRUE, true,
        KeyConfigBytes(kDefaultEntries, 12, 1, 1)},
@@ -199,7 +207,7 @@ TEST_F(PlayerInput, ConfigurationInUseOrNot) {
     s_aJoy[1].reading = JOYREADING{32767, 32767, c.dwButtons1};
     cPlayerInput r;
     EXPECT_FALSE(PollInputDefault(r, 0, 3, 60)) << c.pszWhat;
-    EXPECT_EQ(r.m_nJoyRetry, 0);  // touched nothing
+    EXPECT_EQ(r.m_anJoyRetry[0], 0);  // touched nothing
     cVector<cPlayerInput> none;
     PollPlayerInput(none);  // an empty list is left alone
     cVector<cPlayerInput> list(1);
@@ -252,7 +260,7 @@ TEST_F(PlayerInput, FixedKeysAndJoystick) {
     EXPECT_EQ(r.m_wDirection, c.wDir) << c.pszWhat;
     EXPECT_EQ(r.m_wButton, c.wButton) << c.pszWhat;
     EXPECT_EQ(r.m_nDigit, c.nDigit) << c.pszWhat;
-    EXPECT_EQ(r.m_dwJoyPresent, c.bJoy ? 1u : 0u) << c.pszWhat;
+    EXPECT_EQ(r.m_adwJoyPresent[0], c.bJoy ? 1u : 0u) << c.pszWhat;
   }
 }
 
@@ -278,6 +286,34 @@ TEST_F(PlayerInput, JoystickMasksAndRetry) {
     if (s_aJoy[0].nReads != before) asked.push_back(frame);
   }
   EXPECT_EQ(asked, (std::vector<int>{1, 122, 243}));
+}
+
+// With a configuration naming two joysticks, one missing: the one that
+// works is read every frame, and the missing one is asked again only after
+// 120 frames, as a lone missing joystick is.
+TEST_F(PlayerInput, AMissingJoystickNeverHoldsOffOneThatWorks) {
+  m_Tmp.WriteFile("user_data/KeyConfig.dat",
+                  KeyConfigBytes({{0, JOYAXIS_X_LOW}, {1, JOYAXIS_X_HIGH}, {8, VK_UP}, {8, VK_DOWN}, {0, 1}, {1, 1}},
+                                 6, 2, 1));
+  ASSERT_TRUE(LoadKeyConfig(kKeyConfigPath, g_KeyConfig));
+  for (int nMissing : {1, 0}) {
+    SCOPED_TRACE(nMissing);
+    const int nWorking = 1 - nMissing;
+    s_aJoy[nWorking] = FAKEJOYSTICK();
+    s_aJoy[nWorking].bPresent = true;
+    s_aJoy[nWorking].reading = JOYREADING{32767, 32767, 1};
+    s_aJoy[nMissing] = FAKEJOYSTICK();
+    cVector<cPlayerInput> list(1);
+    std::vector<int> asked;
+    for (int frame = 1; frame <= 250; ++frame) {
+      const int nBefore = s_aJoy[nMissing].nReads;
+      PollPlayerInput(list);
+      ASSERT_EQ(list[0].m_wButton, 1u << nWorking) << frame;
+      if (s_aJoy[nMissing].nReads != nBefore) asked.push_back(frame);
+    }
+    EXPECT_EQ(s_aJoy[nWorking].nReads, 250);
+    EXPECT_EQ(asked, (std::vector<int>{1, 122, 243}));
+  }
 }
 
 // ---- The views of a scripted key sequence ------------------------------------
@@ -435,7 +471,7 @@ TEST_F(PlayerInput, NoJoystickSystemMeansNeutral) {
   EXPECT_EQ(r.m_wDirection, 0);
   EXPECT_EQ(r.m_wButton, 0);
   EXPECT_EQ(r.m_nDigit, 5);
-  EXPECT_EQ(r.m_dwJoyPresent, 0u);
-  EXPECT_EQ(r.m_nJoyRetry, 120);
+  EXPECT_EQ(r.m_adwJoyPresent[0], 0u);
+  EXPECT_EQ(r.m_anJoyRetry[0], 120);
   UnInitJoysticks();
 }
