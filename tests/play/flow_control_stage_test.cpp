@@ -2,7 +2,8 @@
 // charas in a running stage: warps into walls or out of the stage are
 // undone, a stage clear ends play with its next stage and world-map spot,
 // a game wait freezes play while frames are presented, a shot command
-// fires the shots of its record every command tick, and flows deleting
+// fires the shots of its record every command tick, a falling shot lands
+// and rests on the floor, and flows deleting
 // themselves or the flow that started them leave no dangling run (the
 // sanitizer build proves the last).
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 // Target, status and condition commands of real charas in a running stage,
 // judged by where the charas go and what becomes of them: the four flying
-// values of player 1 against a wall, a charge at the nearest chara, and a
-// flow that waits until its chara is scrolled into view.
+// values of player 1 against a wall, a charge at the nearest chara, a flow
+// that waits until its chara is scrolled into view, the operand a status
+// condition keeps, and "sight" on player 1 and on a chara of the computer.
 #include <gtest/gtest.h>
 
 #include <vector>

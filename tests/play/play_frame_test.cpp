@@ -1,7 +1,9 @@
 // The play frame's answers to what moving did: player 1 falling out below
 // the stage and pushed and crushed by an auto-scrolling view; a chara that
-// falls defeated with every Died flow, one that leaves the stage or its
-// removal area gone; life times running out.
+// falls defeated with every Died flow and no other, one that leaves the
+// stage or its removal area gone; a carried item that defeats player 1
+// ending the frame; housekeeping through player 1's defeat; the menu state
+// cleared for every attempt; life times running out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
