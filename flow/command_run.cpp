@@ -104,6 +104,10 @@ bool MovesTheChara(int nKind) {
 void ExecCommand(cFlowChara& chara, cCommandRun& run) {
   const cEdCommand* pCmd = run.m_lpCommand;
   if (!pCmd || pCmd->m_byList != 0 || !g_FlowCommandCatalog.Has(pCmd->m_byKind)) return;
+  // The move-disabled flag lives until the chara's next update, and holds
+  // the rest of this one: the later moves and jumps of the same update, in
+  // whichever flow, do nothing. That is what the flag is for and what its
+  // name says.
   if (MovesTheChara(pCmd->m_byKind) && chara.MoveDisabled()) return;
   RunExecutor(pCmd->m_byKind, *pCmd, chara, run);
 }

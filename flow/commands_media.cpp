@@ -53,10 +53,9 @@ void PlacePicture(double& dX, double& dY, int32_t nWidth, int32_t nHeight, cFlow
 void ExecGetItem(cFlowChara&, cCommandRun&, const FLOWPARAMS& p) {
   if (p[0] != 0 && p[0] != 1) return;
   cFlowStage& stage = FlowStage();
-  int32_t nResult = stage.RunPaletteItem(p[0], p[1]);
-  // An item that ends nothing must not erase a stage end already requested
-  // in this sub-step.
-  if (nResult != 0) stage.StageClearRequest() = nResult;
+  // Every result becomes the request, 0 included: an item that ends nothing
+  // withdraws a stage end asked for earlier in the same step.
+  stage.StageClearRequest() = stage.RunPaletteItem(p[0], p[1]);
 }
 
 void ExecChangeGraphic(cFlowChara& chara, cCommandRun&, const FLOWPARAMS& p) { chara.SetGraphic(p[0], p[1], p[2]); }

@@ -195,9 +195,9 @@ void ApplyCommandVelocity(cFlowChara& chara, double dVX, double dVY, int32_t nFa
     if (nFacing == 2) chara.SetFacing(TRUE);
   }
   if (move.m_byInertia) {
-    // Without a second speed the move's own speed limits the inertia, which
-    // would otherwise be held at 0 and never move the chara.
-    const double dLimit = move.m_bySpeed2On ? std::fabs(run.m_dSpeed2) : std::fabs(run.m_dSpeed);
+    // The second speed bounds the inertia. A move that leaves it off has a
+    // bound of 0 and so pushes nothing, as the games made for it expect.
+    const double dLimit = move.m_bySpeed2On ? std::fabs(run.m_dSpeed2) : 0.0;
     const double adV[2] = {dVX, dVY};
     for (int nAxis = 0; nAxis < 2; ++nAxis) {
       double& dInertia = chara.InertiaVelocity(nAxis);

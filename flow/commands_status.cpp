@@ -92,6 +92,9 @@ void CharaOp(cFlowChara& chara, cFlowChara& subject, const FLOWPARAMS& p, int32_
   }
   int32_t nValue = subject.Status(n);
   if (p[14]) nOperand = PercentOf(nValue, nOperand);
+  // A narrow status's "*=" keeps its whole product, held to the status's
+  // range, before it is stored at its width: a product cut to 8 or 16 bits
+  // first would give a plainly wrong value (-20 *= 26 coming out as -8).
   ApplyAssignOp(&nValue, nOperand, p[5], e.nOpMin, e.nOpMax);
   subject.SetStatus(n, AtWidth(nValue, e.nBytes));
   switch (n) {

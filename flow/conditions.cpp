@@ -72,6 +72,10 @@ int EvaluateStatusCondition(const cEdCondition& cond, cFlowChara& subject) {
     }
     default: break;
   }
+  // The operand read is kept in the condition's value. The records read
+  // here are the running game's own copies (the live objects' definitions,
+  // the stage's items and blocks), never constants.
+  const_cast<cEdCondition&>(cond).m_nValue = nOperand;
 
   if (cond.m_byCategory == 1) {
     cVector<int32_t>* pVars = VarsOfScope(cond.m_byVarScope);

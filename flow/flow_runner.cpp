@@ -213,10 +213,13 @@ void TriggerFlows(cFlowChara& chara, int nTrigger) {
   g_FlowContext.m_lpCurCommand = nullptr;
 }
 
-void RunCharaFlows(cFlowChara& chara) {
+void RunCharaFlows(cFlowChara& chara, int bDied) {
   g_FlowContext.m_lpCurChara = &chara;
   cVector<cFlowRun>& vRun = chara.FlowRuns();
-  const bool bDead = chara.Status(CharaStatus::Hp) < 1;
+  // The defeat's own update steps its Died flows alone, whatever HP is left:
+  // a chara that falls into a pit, is squeezed or ends itself fires no
+  // last shot. An ordinary update goes on until the HP runs out.
+  const bool bDead = bDied != 0;
   for (size_t i = 0; i < vRun.size(); ++i) {
     cFlowRun& run = vRun[i];
     // A run state deleted earlier in this pass waits for its removal below.

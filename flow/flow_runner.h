@@ -86,7 +86,7 @@ void ClearTriggerFlags(cFlowChara& chara);
 // Starts every flow of the trigger that may start and whose conditions and
 // key conditions hold.
 void TriggerFlows(cFlowChara& chara, int nTrigger);
-// Advances the chara's running flows (only trigger-3 flows of a dead chara),
-// stops finished ones, then removes deleted run states and releases stop
-// numbers.
-void RunCharaFlows(cFlowChara& chara);
+// Advances the chara's running flows (only its Died flows in the update of
+// its defeat, bDied set), stops finished ones, then removes deleted run
+// states and releases stop numbers.
+void RunCharaFlows(cFlowChara& chara, int bDied);

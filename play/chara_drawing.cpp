@@ -62,6 +62,10 @@ int DrawRoutine(cChara& chara, DDSURFACEDATA* lpDst, CHARADRAWPARAMS& p, int bPa
 
 // The routine of the running effect. The kind comes from the database
 // unchecked: a kind outside the table draws plainly and ends the effect.
+// Kinds 11, 13, 15 and 16 are drawn as the effects the editor offers the
+// game's maker under those numbers (enlargement, colour change, mosaic,
+// blur): that is what the maker chose, even where a bare colour operation,
+// blend or fill would be the simpler reading of the routine.
 int RunRoutine(cChara& chara, DDSURFACEDATA* lpDst, CHARADRAWPARAMS& p, int bPaused, int bDraw) {
   const int nKind = EffectKind(chara.m_Effect);
   if (nKind < 0 || nKind >= CHARADRAW_KINDS) {

@@ -204,20 +204,26 @@ void cChara::AddLeadInAnime(int32_t nAnime, int32_t nTag, int32_t nSkip, int32_t
   if (!AnimeExists(nAnime)) return;
   ANIMEOVERRIDE o = FlowOverride(nAnime, nTag);
   o.bPriority = 1;
+  // Advanced by the skip first, then the hold lengthened: a lead-in whose
+  // skip has passed its hold step shows no held pose.
+  if (nSkip > 0) {
+    o.Anime.Advance(nSkip);
+    o.nFrames -= std::min(nSkip, o.nFrames);
+  }
   if (nHold > 0 && !o.Anime.vAnime.empty()) {
-    // The hold lengthens the first step that may not be interrupted.
-    for (ANIMERUNFRAME& f : o.Anime.vAnime[0]) {
+    // The hold lengthens the first step that may not be interrupted; the
+    // lead-in lasts that much longer only while that step is still to come.
+    cVector<ANIMERUNFRAME>& vSteps = o.Anime.vAnime[0];
+    for (size_t k = 0; k < vSteps.size(); ++k) {
+      ANIMERUNFRAME& f = vSteps[k];
       if (f.nPattern < 0) break;
       if (!f.bNoInterrupt) continue;
       f.nDuration = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(std::max(f.nDuration, 1)) + nHold,
                                                            INT32_MAX));
-      o.nFrames = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(o.nFrames) + nHold, INT32_MAX));
+      if (o.nFrames > 0 && static_cast<int64_t>(k) >= o.Anime.nFrame)
+        o.nFrames = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(o.nFrames) + nHold, INT32_MAX));
       break;
     }
-  }
-  if (nSkip > 0) {
-    o.Anime.Advance(nSkip);
-    o.nFrames -= std::min(nSkip, o.nFrames);
   }
   m_Anime.lstOverride.push_back(std::move(o));
 }

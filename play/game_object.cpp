@@ -286,9 +286,12 @@ double FollowSpeed(int axis) {
 int SpeedToward(int axis, double& dOutSpeed, double& dOutOther, int& nOutDir, const cGameObj* lpObj, double dFrom,
                 double dTo, double dSpeed, int bIgnoreScroll, int bTestArrival) {
   double s;
+  // An object already at the point takes no speed: the lower way would
+  // carry it off the point and on past it. It has arrived.
+  const bool bThere = dFrom == dTo;
   if (dFrom >= dTo) {
     nOutDir = 1;
-    s = -dSpeed;
+    s = bThere ? 0.0 : -dSpeed;
   } else {
     nOutDir = 2;
     s = dSpeed;
@@ -298,7 +301,7 @@ int SpeedToward(int axis, double& dOutSpeed, double& dOutOther, int& nOutDir, co
   dOutSpeed = s;
   dOutOther = 0.0;
   if (!bTestArrival) return 0;
-  return std::fabs(dFrom - dTo) < std::fabs(dSpeed) ? 1 : 0;
+  return (bThere || std::fabs(dFrom - dTo) < std::fabs(dSpeed)) ? 1 : 0;
 }
 
 int AimVelocity(double& dOutX, double& dOutY, int& nOutDir, const cGameObj* lpObj, double x0, double y0, double x1,

@@ -286,13 +286,13 @@ int cChara::CharaFrameUpdate(int bDied) {
   m_bMoveRan = 0;
   m_bEndRequest = 0;
   m_bMoveDisabled = 0;
-  (void)bDied;
   // The commands' lead-in animations due at this flow frame start before
   // the flows step, so that each ends as its command begins.
   StartLeadInAnimations(*this);
-  // The flow runner steps the running flows (only the Died ones once HP is
-  // gone), removes the deleted runs and releases the stop numbers.
-  RunCharaFlows(*this);
+  // The flow runner steps the running flows (only the Died ones in the
+  // update of a defeat), removes the deleted runs and releases the stop
+  // numbers.
+  RunCharaFlows(*this, bDied);
   if (m_vFlowRun.size() != m_Def.m_vecFlow.size()) {
     // The runner took deleted runs out; their flows leave m_Def with them,
     // so that runs and flows keep one index.
@@ -547,10 +547,7 @@ int MoveTowardOnAxis(cChara& c, cCommandRun& run, int nAxis, double from, double
   double& dAlong = bX ? run.m_dVelocityX : run.m_dVelocityY;
   double& dAcross = bX ? run.m_dVelocityY : run.m_dVelocityX;
   int nDir = 0;
-  // No way to go is no speed: along one axis the speed would otherwise
-  // take the lower direction.
-  const double dSpeed = from == to ? 0.0 : run.m_dSpeed;
-  const int r = SpeedToward(nAxis, dAlong, dAcross, nDir, &c, from, to, dSpeed, 0, 1);
+  const int r = SpeedToward(nAxis, dAlong, dAcross, nDir, &c, from, to, run.m_dSpeed, 0, 1);
   run.m_nFacingRequest = nDir;
   if (r && SnapsOnArrival(run)) {
     if (bX)
@@ -638,9 +635,10 @@ int cChara::CharaOnDefeated() {
   }
   g_Progress.m_nScore = static_cast<int32_t>(
       std::clamp<int64_t>(static_cast<int64_t>(g_Progress.m_nScore) + m_Def.m_nScore, 0, SCORE_CAP));
+  int nList = 0;
   if (cItemObj* item = GetCarriedItem()) {
     cPlayer* p1 = FirstPlayer();
-    const int nList = p1 ? GiveItemToPlayer(*p1, *item) : 0;
+    nList = p1 ? GiveItemToPlayer(*p1, *item) : 0;
     if (nList == 1 || g_CharaScene.m_bStageEnd) return 1;
   } else if (g_CharaScene.m_bStageEnd) {
     return 1;
@@ -648,7 +646,9 @@ int cChara::CharaOnDefeated() {
   DropLinks();
   m_bDefeated = 1;
   if (m_Def.m_nDefeatEffect != 0) CharaEffectStart(m_Effect, m_Def.m_nDefeatEffect, m_Def.m_nDefeatEffectMode, 0);
-  return 0;
+  // The item it carried cost player 1 its life: the play frame ends with
+  // player 1's defeat.
+  return nList == 2 ? 2 : 0;
 }
 
 cChara* FindCharaById(int nId) {
@@ -708,7 +708,7 @@ void cChara::SetStatus(int n, int32_t v) {
 // A statement's "sight" also has the stage rebuild its view surfaces round
 // player 1's radius; the status command only refreshes the radius.
 void cChara::SightChanged(BOOL bFromCode) {
-  if (m_bKeepsSight) return;
+  if (KeepsSight()) return;
   m_nViewLimitPixels = static_cast<int8_t>(m_Def.m_nViewLimitHalfCells) * 16;
   if (bFromCode && g_lpSceneStage) g_lpSceneStage->BuildViewSurfaces();
 }

@@ -217,7 +217,10 @@ class cChara : public cGameObj, public BLOCKCONTACT, public cFlowChara {
   BOOL IsComputer() override { return !IsPlayer(); }
   BOOL IsRemoved() override { return m_bRemoved || m_bDefeated; }
   BOOL IsInvincible() override { return m_bInvincibleSwitch; }
-  BOOL KeepsSight() override { return m_bKeepsSight; }
+  // The kind flag that keeps the sight: a chara of the computer's kind has
+  // no view of its own, so a statement's "sight" leaves its radius and the
+  // view surfaces alone (as the status command and condition skip it).
+  BOOL KeepsSight() override { return IsComputer(); }
   BOOL ChangeLife(int32_t d, BOOL bForce, BOOL bGauge) override { return CharaChangeLife(d, bForce, bGauge); }
   void ChangeSp(int32_t d, BOOL bGauge) override { CharaChangeSp(d, bGauge); }
   void StartLifeGauge(int32_t d) override { CharaStartLifeGauge(d); }
@@ -332,7 +335,6 @@ class cChara : public cGameObj, public BLOCKCONTACT, public cFlowChara {
   int m_bTransparent = 0;
   int m_bFixedFacing = 0;
   int m_bAutoScrollSync = 0;
-  int m_bKeepsSight = 0;
   int16_t m_nMark = 0;       // the flows' "mark": the icon drawn over it, 0 none
   // The chara ID that flows give ("cid") and target searches match; the
   // definition's field 6 is its copy count, not an ID.

@@ -3,6 +3,7 @@
 // steps that end a finished stage (its totals and extra lives, the ranking
 // positions).
 #include <algorithm>
+#include <cstdint>
 
 #include "base/thread_wrapper.h"
 #include "platform/messages.h"
@@ -96,9 +97,12 @@ unsigned PauseThreadProc(void* pArg) {
         scene.m_bKeySwallow = 1;
         return 1;
       }
-    } else if (w.nFrames <= 0 || --w.nFrames < 0) {
-      // A wait of no time or less (a flow's negative time) ends at once.
-      return 1;
+    } else {
+      // The count goes below 0 as the wait ends (-1 after a count of c, c
+      // frames drawn); a wait of no time or less (a flow's negative time)
+      // ends at once.
+      if (w.nFrames > INT32_MIN) --w.nFrames;
+      if (w.nFrames < 0) return 1;
     }
     scene.DrawStageFrame(0, 1, 0, 1);
     if (g_StageLinks.pfnPresent) g_StageLinks.pfnPresent();

@@ -84,7 +84,8 @@ int cSceneStage::DefeatPlayer1() {
 int cSceneStage::DefeatCharaInPlay(cStageChara& c) {
   if (c.m_bDefeated) return 0;
   m_bSweep = 1;
-  return c.CharaOnDefeated() == 1 ? 1 : 0;
+  const int r = c.CharaOnDefeated();
+  return r == 1 || r == 2 ? r : 0;
 }
 
 int cSceneStage::SweepDefeatedCharas(bool bErase) {
@@ -201,7 +202,9 @@ int cSceneStage::StepCharas(bool bBlockCharas) {
     const int nDied = c.Update(0);
     m_lpCurChara = nullptr;
     if (nDied) {
-      if (defeat(c) == 1) return STEP_FINISH;
+      const int r = defeat(c);
+      if (r == 1) return STEP_FINISH;
+      if (r == 2) return STEP_DEFEAT;
       continue;
     }
     // Inside the walk the sweep only settles player 1; the charas it would
@@ -211,10 +214,13 @@ int cSceneStage::StepCharas(bool bBlockCharas) {
       if (r != STEP_GO_ON) return r;
     }
     switch (MoveStageChara(c, *this, !bBlockCharas)) {
-      case MOVED_FALLEN:
+      case MOVED_FALLEN: {
         RequestSystemSound(kSoundCharaDefeated);
-        if (defeat(c) == 1) return STEP_FINISH;
+        const int r = defeat(c);
+        if (r == 1) return STEP_FINISH;
+        if (r == 2) return STEP_DEFEAT;
         break;
+      }
       case MOVED_LEAVING: c.m_bRemoved = 1; break;
       default:
         c.CharaDecayImpulseX();
@@ -343,10 +349,9 @@ void cSceneStage::PlayFrame() {
     m_nSubStep = k;
     ++m_nSubStepCount;
     EvaluateCharaConditions(m_Shots);
-    if (!Player1Defeated()) {
-      CountLifeTimes();
-      KeepHouse();
-    }
+    if (!Player1Defeated()) CountLifeTimes();
+    // The charas' timers run on, player 1's defeat or not.
+    KeepHouse();
     StepScroll(SCROLL_X);
     StepScroll(SCROLL_Y);
     if (!Player1Defeated()) {

@@ -6,6 +6,7 @@
 #include "play/box_columns.h"
 #include "play/hit_effect.h"
 #include "play/live_limits.h"
+#include "play/stage_context.h"
 
 namespace {
 const std::list<cShot*> kNoShots;
@@ -89,11 +90,20 @@ void cShotLists::StepAll(int nSubStep, const REMOVALAREA* lpAreas) {
     cShot& s = **it;
     bool bDone = ShotStep(s) != 0;
     if (!bDone) {
+      // Each move is followed by the block map's: a shot that flies passes
+      // every block there, while a gravity shot falls, lands and rests on
+      // the floor. A block that kills what it touches ends the shot.
       s.MoveX(2);
-      if (!s.m_nNoGravity) s.ApplyGravity();
-      s.MoveY(2);
+      if (g_lpStageContext && g_lpStageContext->BlockMoveX(s) == 2) bDone = true;
+      if (!bDone) {
+        if (!s.m_nNoGravity) s.ApplyGravity();
+        s.MoveY(2);
+        if (g_lpStageContext && g_lpStageContext->BlockMoveY(s) == 2) bDone = true;
+      }
       s.UpdateRectX();
       s.UpdateRectY();
+    }
+    if (!bDone) {
       if (nSubStep == 1 && s.m_bFlying && ShotHitsBlock(s)) bDone = true;
       if (nSubStep == 1 && s.m_bFlying && lpAreas && s.IsOutOfArea(lpAreas[s.m_bOwnerStageChara ? 1 : 0]))
         bDone = true;

@@ -44,6 +44,15 @@ TEXTSETUP MessageSetup(const FLOWPARAMS& p, const std::string& strText, cFlowCha
   return s;
 }
 
+// Whether a text laid out from `s` has the window of `shown`.
+bool SameWindowSize(const TEXTOBJ& shown, const TEXTSETUP& s) {
+  if (s.nKind != TEXTKIND_TEXT) return shown.nWidth == 16 && shown.nHeight == 16;
+  const std::string strWork = s.bSubstitute ? LayoutTextTokens(s.strText) : s.strText;
+  int w = 0, h = 0;
+  shown.TextRender(&w, &h, strWork);
+  return w == shown.nWidth && h == shown.nHeight;
+}
+
 // Palette items taking each other nest at most this deep.
 constexpr int32_t kMaxItemChainDepth = 16;
 
@@ -98,6 +107,16 @@ int cSceneStage::ShowMessage(const FLOWPARAMS& params, const std::string& strTex
         break;
       }
   }
+  if (nReplace >= 0) {
+    // A numbered message keeps its place in the list only at the size of
+    // its window; at another size the old one goes and the new one comes
+    // last, drawn over the texts before it.
+    auto itOld = At(g_lstText, nReplace);
+    if (itOld != g_lstText.end() && !SameWindowSize(*itOld, s)) {
+      TakeDownText(nReplace);
+      nAt = -1;
+    }
+  }
   auto it = At(g_lstText, nAt);
   if (it == g_lstText.end()) {
     g_lstText.push_back(TEXTOBJ{});
@@ -145,14 +164,14 @@ void cSceneStage::ArmKeyWait(int nWaiter, BOOL bKey, int32_t nFrames, BOOL bMess
 
 // ---- Effects ----
 
-// A flow's effects share the list of the hit effects where attacks land.
-void cSceneStage::ClearEffects() { m_lstHitEffect.clear(); }
+// Taking the shown effects down leaves the hit effects where attacks land.
+void cSceneStage::ClearEffects() { m_lstFlowEffect.clear(); }
 
 void cSceneStage::AddEffect(int32_t nEffect, double dX, double dY, int32_t nWidth, int32_t nHeight, int32_t nWait) {
   // An effect the flow waits for runs on while the frozen frames are drawn.
   cHitEffect e;
   e.EffectObjectSetup(nEffect, dX, dY, nWidth, nHeight, nWait != 0 ? 1 : 0);
-  m_lstHitEffect.push_back(e);
+  m_lstFlowEffect.push_back(e);
 }
 
 // ---- Pictures ----

@@ -71,6 +71,7 @@ cSceneStage::~cSceneStage() {
   DDReleaseSurface(&m_ViewWorkSD);
   m_Shots.Clear();
   m_lstHitEffect.clear();
+  m_lstFlowEffect.clear();
   ResetShotLinks();
   if (g_CharaScene.m_lpSwitches == &m_vSwitch) g_CharaScene.m_lpSwitches = nullptr;
   std::lock_guard<std::mutex> lock(s_SceneLock);
@@ -147,6 +148,8 @@ void cSceneStage::Init() {
   SelectSheetSet(lpDTCon == nullptr, false);
   InstallStageSheetSource();
   SetStage(bAfterStage ? 1 : 0, 1);
+  // The menus of the scenes before leave no cursor behind.
+  ResetMenuState();
   m_nSubState = 0;
 }
 

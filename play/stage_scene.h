@@ -358,9 +358,11 @@ class cSceneStage : public cStageContext, public cFlowStage {
   uint32_t m_nPlayFrame = 0;
   int32_t m_nNextStage = 0;
   std::vector<uint8_t> m_vHitSubStep;  // one entry per sub-step: 1 tests hits
-  // The stage's shots and the hit effects started where attacks land.
+  // The stage's shots and the hit effects started where attacks land; the
+  // effects the flows show are a list of their own, which the flows empty.
   cShotLists m_Shots;
   HITEFFECTLIST m_lstHitEffect;
+  HITEFFECTLIST m_lstFlowEffect;
   int32_t m_nShotSerial = 0;  // numbers the shots and swords made
   // How deep palette items are taking each other now (GetItem inside an
   // item's commands), and whether this chain has met the cap.

@@ -25,6 +25,7 @@
 #include "records/flow_enums.h"
 #include "records/progress.h"
 #include "records/stage.h"
+#include "records/start_tables.h"
 #include "records/system.h"
 
 namespace {
@@ -84,6 +85,7 @@ void cSceneStage::SetupLiveObjects() {
   g_CharaScene.m_lpSwitches = &m_vSwitch;
   m_Shots.Clear();
   m_lstHitEffect.clear();
+  m_lstFlowEffect.clear();
   m_nShotSerial = 0;
   m_pfnOverlapsLiveChara = &OverlapsLiveChara;
   SetTextCharaLookup(&LookUpChara);
@@ -183,6 +185,13 @@ void cSceneStage::SetStage(BOOL bCopyStage, BOOL bRestartMusic) {
   // What a miss or a retry of this attempt puts back.
   SnapshotStageStart(g_Progress, m_StartStatus);
 
+  // A new seed per attempt only where attempts are recorded; otherwise the
+  // attempt before's seed, so a retry replays the same sequence. A recorded
+  // attempt keeps the progress as it stood before the carried status: its
+  // playback applies that status again.
+  TakeAttemptSeed();
+  srand(m_dwSeed);
+
   // The status carried from the stage before goes onto the start placement
   // and the stage before the music and the time are read from it.
   if (g_Stage.m_bInheritStatus) {
@@ -192,11 +201,6 @@ void cSceneStage::SetStage(BOOL bCopyStage, BOOL bRestartMusic) {
       m_bLivesInherited = true;
     }
   }
-
-  // A new seed per attempt only where attempts are recorded; otherwise the
-  // attempt before's seed, so a retry replays the same sequence.
-  TakeAttemptSeed();
-  srand(m_dwSeed);
 
   RequestStageMusic(bRestartMusic);
   g_Stage.SetSpeedLevel(g_Stage.m_nSpeedLevel);
@@ -241,6 +245,7 @@ void cSceneStage::SetStage(BOOL bCopyStage, BOOL bRestartMusic) {
   m_nSubStep = 0;
 
   if (g_StageLinks.pfnResetInputLogs) g_StageLinks.pfnResetInputLogs();
+  ResetMenuState();
   const int nFps = static_cast<int>(g_Stage.FrameRate());
   if (g_PlayLinks.pfnFrameIntervalTick) g_PlayLinks.pfnFrameIntervalTick(0, nFps);
   // The backgrounds' auto-scroll offsets live in the backgrounds, which a

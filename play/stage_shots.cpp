@@ -300,7 +300,9 @@ int cSceneStage::ResolveShotHits() {
               nResult = HITS_DEFEAT;
             } else {
               RequestSystemSound(kSoundCharaDefeated);
-              if (DefeatCharaInPlay(*static_cast<cStageChara*>(c)) == 1) nResult = HITS_FINISH;
+              const int r = DefeatCharaInPlay(*static_cast<cStageChara*>(c));
+              if (r == 1) nResult = HITS_FINISH;
+              if (r == 2) nResult = HITS_DEFEAT;
               bRanCommands = true;
             }
           }
@@ -368,14 +370,17 @@ void cSceneStage::DrawShots(DDSURFACEDATA* lpDst, BOOL bPaused) {
 
 void cSceneStage::DrawHitEffects(DDSURFACEDATA* lpDst, BOOL bPaused) {
   const double sx = m_aScroll[0].dPos, sy = m_aScroll[1].dPos;
-  for (auto it = m_lstHitEffect.begin(); it != m_lstHitEffect.end();) {
-    HITEFFECTDRAW d;
-    if (it->DrawHitEffect(d, bPaused ? 1 : 0, sx, sy, 0) == 1) {
-      it = m_lstHitEffect.erase(it);
-      continue;
+  // The hit effects, then the effects the flows show, in one kind of step.
+  for (HITEFFECTLIST* lpList : {&m_lstHitEffect, &m_lstFlowEffect}) {
+    for (auto it = lpList->begin(); it != lpList->end();) {
+      HITEFFECTDRAW d;
+      if (it->DrawHitEffect(d, bPaused ? 1 : 0, sx, sy, 0) == 1) {
+        it = lpList->erase(it);
+        continue;
+      }
+      BlitCell(lpDst, PictureSetSurface(g_EffectGraphics, d.nSurface), d.nDstX, d.nDstY, d.nDstW, d.nDstH, d.nSrcX,
+               d.nSrcY, d.nSrcW, d.nSrcH);
+      ++it;
     }
-    BlitCell(lpDst, PictureSetSurface(g_EffectGraphics, d.nSurface), d.nDstX, d.nDstY, d.nDstW, d.nDstH, d.nSrcX,
-             d.nSrcY, d.nSrcW, d.nSrcH);
-    ++it;
   }
 }

@@ -48,7 +48,7 @@ class FlowControlTest : public testing::Test {
   // One sub-step of the chara's flows; the stage variables afterwards.
   std::vector<int32_t> SubStep() {
     ClearTriggerFlags(m_Chara);
-    RunCharaFlows(m_Chara);
+    RunCharaFlows(m_Chara, 0);
     return std::vector<int32_t>(m_Scope.m_Stage.m_vVar.begin(), m_Scope.m_Stage.m_vVar.begin() + 4);
   }
 

@@ -69,12 +69,12 @@ TEST(MediaCommands, ItemCommandListsRunTheSameExecutors) {
   EXPECT_EQ(h.m_Scope.m_Stage.m_nNextStage, 6);
 }
 
-TEST(MediaCommands, GetItemKeepsAStageEndAlreadyRequested) {
+TEST(MediaCommands, GetItemStoresTheItemsResultAsTheStageEndRequest) {
   cCommandHarness h;
   h.m_Scope.m_Stage.m_nClearRequest = 1;
   h.Begin(MakeCommand(FlowCommandKind::GetItem, {0, 1}));
   h.Step();
-  EXPECT_EQ(h.m_Scope.m_Stage.m_nClearRequest, 1);
+  EXPECT_EQ(h.m_Scope.m_Stage.m_nClearRequest, 0);  // an item that ends nothing
   h.m_Scope.m_Stage.m_nClearRequest = 0;
   h.m_Scope.m_Stage.m_nItemResult = 1;  // the item's commands clear the stage
   h.Step();
@@ -357,7 +357,7 @@ TEST(MessageCommand, ConsecutiveKeyMessagesShareOneWindow) {
     vFlow[0].m_vecCommand.push_back(c);
   BuildFlowRuns(chara.m_vRun, vFlow, FLOWTIMING{0, 1, 1.0});
   StartFlow(chara, chara.m_vRun[0]);
-  for (int i = 0; i < 5; ++i) RunCharaFlows(chara);
+  for (int i = 0; i < 5; ++i) RunCharaFlows(chara, 0);
   EXPECT_EQ(scope.m_Stage.m_vLog, (Log{"message one", "continue two", "message three"}));
 }
 

@@ -179,10 +179,10 @@ TEST_F(MoveCommandTest, InertiaPushesAndIsHeldToTheSecondSpeed) {
   EXPECT_DOUBLE_EQ(h.m_Chara.m_adInertia[0], -1.0);
   EXPECT_DOUBLE_EQ(h.m_Chara.m_dMoveX, 0);  // inertia moves do not add movement
 
-  mv.m_bySpeed2On = 0;  // no second speed: the move's speed is the limit
+  mv.m_bySpeed2On = 0;  // no second speed: held at 0, it pushes nothing
   h.Begin(cmd, 200, 12);
   for (int i = 0; i < 200; ++i) h.Step();
-  EXPECT_DOUBLE_EQ(h.m_Chara.m_adInertia[0], -12.0);
+  EXPECT_DOUBLE_EQ(h.m_Chara.m_adInertia[0], 0.0);
 }
 
 TEST_F(MoveCommandTest, GroundTurnTurnsAtTheLedgeAndWalksBack) {

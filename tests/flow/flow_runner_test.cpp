@@ -58,11 +58,11 @@ class FlowRunnerTest : public testing::Test {
   }
   // One sub-step in stage play's order; gives the indices of the commands
   // stepped, "-" for none, and "." when flow 0 is no longer running after it.
-  std::string SubStep(int nTrigger) {
+  std::string SubStep(int nTrigger, int bDied = 0) {
     std::vector<int32_t> vBefore(m_Scope.m_Stage.m_vVar.begin(), m_Scope.m_Stage.m_vVar.end());
     ClearTriggerFlags(m_Chara);
     if (nTrigger >= 0) TriggerFlows(m_Chara, nTrigger);
-    RunCharaFlows(m_Chara);
+    RunCharaFlows(m_Chara, bDied);
     std::string s;
     for (size_t i = 0; i < vBefore.size(); ++i)
       if (m_Scope.m_Stage.m_vVar[i] != vBefore[i]) s += std::to_string(i);
@@ -310,22 +310,26 @@ TEST_F(FlowRunnerTest, RunStatesMarkedDeletedMidPassGoAtItsEnd) {
   BuildFlowRuns(chara.m_vRun, vFlow, FLOWTIMING{});
   ClearTriggerFlags(chara);
   TriggerFlows(chara, FlowTrigger::Always);
-  RunCharaFlows(chara);
+  RunCharaFlows(chara, 0);
   ASSERT_EQ(chara.m_vRun.size(), 1u);
   EXPECT_EQ(chara.m_vRun[0].m_lpFlow, &vFlow[1]);
   EXPECT_EQ(chara.m_Numbers.m_bSomeDeleted, 0);
   ClearTriggerFlags(chara);
-  RunCharaFlows(chara);
+  RunCharaFlows(chara, 0);
   EXPECT_EQ(m_Scope.m_Stage.m_vVar[1], 1);
 }
 
-TEST_F(FlowRunnerTest, DeadCharaRunsOnlyItsDeathFlows) {
-  Build({MakeFlow(FlowTrigger::ByFlowControl, {{1, 0}}), MakeFlow(FlowTrigger::Died, {{1, 0}})}, 1);
-  Start(0);
-  Start(1);
-  m_Chara.m_anStatus[CharaStatus::Hp] = 0;
-  SubStep(-1);
-  EXPECT_EQ(m_Scope.m_Stage.m_vVar[0], 1);  // the command's own index: both count into 0
+TEST_F(FlowRunnerTest, TheUpdateOfADefeatRunsOnlyItsDeathFlowsWhateverHpIsLeft) {
+  for (int32_t nHp : {0, 5}) {
+    SCOPED_TRACE(nHp);
+    Build({MakeFlow(FlowTrigger::ByFlowControl, {{1, 0}}), MakeFlow(FlowTrigger::Died, {{1, 0}})}, 1);
+    m_Scope.m_Stage.m_vVar.assign(m_Scope.m_Stage.m_vVar.size(), 0);
+    Start(0);
+    Start(1);
+    m_Chara.m_anStatus[CharaStatus::Hp] = nHp;
+    SubStep(-1, 1);
+    EXPECT_EQ(m_Scope.m_Stage.m_vVar[0], 1);  // the command's own index: both count into 0
+  }
 }
 
 }  // namespace

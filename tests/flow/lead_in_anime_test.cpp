@@ -86,7 +86,7 @@ TEST_F(LeadInTest, StartsAtItsFlowFrameAndGoesWithTheFlow) {
   for (int nUpdate = 0; nUpdate < 40; ++nUpdate) {
     StartLeadInAnimations(m_Chara);
     if (nStartedAt < 0 && !m_Chara.m_vLog.empty()) nStartedAt = nUpdate;
-    RunCharaFlows(m_Chara);
+    RunCharaFlows(m_Chara, 0);
   }
   EXPECT_EQ(nStartedAt, 30);
   EXPECT_EQ(m_Chara.m_vLog, (std::vector<std::string>{"leadin 1 skip 0 hold 29"}));

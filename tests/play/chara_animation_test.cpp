@@ -104,6 +104,9 @@ TEST_F(CharaAnimation, ALeadInEndsAsItsCommandStartsAndHoldsItsPoseThroughIt) {
       {2, Run({{30, 5}, {31, 11}, {10, 1}, {11, 1}})},
       // Six: too short, so it starts six frames in, on its second frame.
       {1, Run({{31, 10}, {11, 1}, {10, 5}})},
+      // None: its whole length is skipped, the held step with it, and the
+      // idle animation shows.
+      {0, Run({{10, 5}, {11, 6}, {10, 1}})},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.nWaitTenths);

@@ -2,7 +2,8 @@
 // charas in a running stage: warps into walls or out of the stage are
 // undone, a stage clear ends play with its next stage and world-map spot,
 // a game wait freezes play while frames are presented, a shot command
-// fires the shots of its record every command tick, and flows deleting
+// fires the shots of its record every command tick, a falling shot lands
+// and rests on the floor, and flows deleting
 // themselves or the flow that started them leave no dangling run (the
 // sanitizer build proves the last).
 #include <gtest/gtest.h>
@@ -134,6 +135,8 @@ TEST_F(FlowControlStage, AGameWaitFreezesPlayWhileItsFramesArePresented) {
   }
   ASSERT_GE(nFrozenUpdate, 0) << "no frozen frames were presented";
   EXPECT_EQ(s.m_nPlayFrame, nFrame + static_cast<uint32_t>(nFrozenUpdate) + 1);
+  // Its count ran out below 0, as the wait record keeps it.
+  EXPECT_EQ(s.m_Wait.nFrames, -1);
   // The wait's empty text is gone again, and play goes on.
   EXPECT_TRUE(g_lstText.empty());
   const int nBefore = s_nPresents;
@@ -162,6 +165,31 @@ TEST_F(FlowControlStage, AShotCommandFiresTheShotsOfItsRecordEveryTick) {
     ASSERT_EQ(s.m_Shots.m_lstShot.size(), static_cast<size_t>(3 * n)) << "frame " << n;
   }
   for (const auto& p : s.m_Shots.m_lstShot) EXPECT_EQ(p->m_nOwnerId, nId);
+}
+
+TEST_F(FlowControlStage, AFallingShotLandsOnTheFloorAndRestsThere) {
+  // One shot of no speed that turns into a gravity shot at once, fired by
+  // a flier high above the floor of row 14.
+  cEdCommand shot = MakeFlowCommand(FlowCommandKind::Shot);
+  NewEdShot(shot.m_pShot);
+  shot.m_pShot->m_cCount = 1;
+  shot.m_pShot->m_cSize = 1;
+  shot.m_pShot->m_nSpeed = 0;
+  shot.m_pShot->m_byTrajectory = 9;
+  AddChara({MakeFlowOf(FlowTrigger::Always, {shot, MakeFlowCommand(FlowCommandKind::Wait, 1000)})}, 16, 6, 1);
+  cSceneStage& s = Play();
+  s.Update();
+  ASSERT_EQ(s.m_Shots.m_lstShot.size(), 1u);
+  const cShot* lpShot = s.m_Shots.m_lstShot.front().get();
+  const double y0 = lpShot->m_dY;
+  for (int n = 0; n < 200; ++n) {
+    s.Update();
+    ASSERT_EQ(s.m_Shots.m_lstShot.size(), 1u) << "frame " << n;
+  }
+  // It fell, and lies with its bottom on the last pixel above the floor.
+  EXPECT_GT(lpShot->m_dY, y0 + 200);
+  EXPECT_EQ(static_cast<int>(lpShot->m_dBottom), CellPx(14) - 1);
+  EXPECT_EQ(lpShot->m_dSpeedY, 0.0);
 }
 
 TEST_F(FlowControlStage, FlowsDeletingThemselvesOrTheFlowThatStartedThemRunClean) {

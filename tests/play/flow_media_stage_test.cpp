@@ -170,6 +170,32 @@ TEST_F(FlowMediaStage, EachCommandChangesWhatItNames) {
 
 namespace {
 
+TEST_F(FlowMediaStage, GetItemOfAnItemThatEndsNothingWithdrawsAStageClearOfTheSameStep) {
+  // Two flows stepped one after the other in each update: a stage clear and
+  // a GetItem of common item 1, which does nothing. The later one decides.
+  const cEdCommand clear = Command(FlowCommandKind::StageClear, {0});
+  const cEdCommand item = Command(FlowCommandKind::GetItem, {0, 1});
+  struct CASE {
+    const char* pszWhat;
+    cEdCommand first, second;
+    bool bEnds;
+  } cases[] = {
+      {"the item after the clear: play goes on", clear, item, false},
+      {"the clear after the item: the stage ends", item, clear, true},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.pszWhat);
+    TearDown();
+    SetUp();
+    cEdChara e = FlowChara({c.first});
+    e.m_vecFlow.push_back(MakeFlowOf(FlowTrigger::Always, {c.second}));
+    m_Stage.m_vecChara.push_back(PlacedAt(e, 13, 6));
+    cSceneStage& s = Play();
+    for (int i = 0; i < 5; ++i) s.Update();
+    EXPECT_EQ(s.m_nState != STAGESTATE_PLAY, c.bEnds);
+  }
+}
+
 TEST_F(FlowMediaStage, ACommandsLeadInAnimationStartsSoThatItEndsAsTheCommandBegins) {
   // Animation 1 lasts 0.1 s (6 frames); the command naming it starts after
   // a wait of 12 frames, so the animation starts at the flow's frame 6.

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "media/graphics/font.h"
 #include "play/message_text.h"
 #include "records/database.h"
 #include "tests/play/flow_stage_fixture.h"
+#include "tests/support/scoped_override.h"
 
 namespace {
 
@@ -155,6 +157,27 @@ TEST_F(FlowMessageStage, NumberedMessagesAreReplacedAndTakenDownWhilePlayGoesOn)
   EXPECT_EQ(s.m_nPlayFrame, nFrame + 5);
 }
 
+TEST_F(FlowMessageStage, ANumberedMessageOfAnotherSizeGoesLastOneOfTheSameSizeKeepsItsPlace) {
+  // Fixed cells, so that sizes follow the lengths of the texts.
+  cScopedOverride<int> spacing(g_Fonts[1].m_nCharSpacing);
+  cScopedOverride<int> line(g_Fonts[1].m_nLineSpacing);
+  g_Fonts[1].m_nCharSpacing = 8;
+  g_Fonts[1].m_nLineSpacing = 16;
+  cSceneStage& s = PlayFlow({MessageCommand("FIRST", 1, 0, 3), MessageCommand("OTHER", 1, 0),
+                             MessageCommand("FIRST", 1, 0, 3), MessageCommand("SECOND TEXT", 1, 0, 3)});
+  auto Texts = [] {
+    std::vector<std::string> v;
+    for (const TEXTOBJ& t : g_lstText) v.push_back(t.strWork);
+    return v;
+  };
+  for (int i = 0; i < 3; ++i) s.Update();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"FIRST", "OTHER"}));
+  s.Update();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"OTHER", "SECOND TEXT"}));
+  // The one taken down left no surface behind.
+  EXPECT_EQ(g_lstTextSD.size(), 2u);
+}
+
 }  // namespace
 
 namespace {
@@ -221,7 +244,7 @@ TEST_F(FlowMessageStage, AnEffectThatIsWaitedForFreezesPlayWhileItPlaysOut) {
   EXPECT_EQ(s.m_nPlayFrame, nFrame + 1);
   EXPECT_EQ(s_vSeen.size(), 18u);
   // It ran in the frozen frames and is over.
-  EXPECT_TRUE(s.m_lstHitEffect.empty());
+  EXPECT_TRUE(s.m_lstFlowEffect.empty());
   g_Database = cEdDatabase();
 }
 

@@ -236,6 +236,22 @@ TEST_F(FlowMovesStage, AnInertialMovePushesBySixtiethsUpToItsSecondSpeedThenBrak
   EXPECT_EQ(trace[80].x, trace[79].x);  // standing
 }
 
+TEST_F(FlowMovesStage, AnInertialMoveWithoutASecondSpeedPushesNothing) {
+  cEdCommand move = MoveCommand(FlowCommandKind::StraightMove, 6, 60);
+  move.m_pMove->m_byDirection = 3;  // right
+  move.m_pMove->m_byInertia = 1;
+  move.m_pMove->m_nSpeed2 = 30;  // not switched on
+  cEdChara c = WaitingFlowChara({move});
+  c.m_nMoveType = 1;
+  m_Stage.m_vecChara.push_back(PlacedAt(c, 5, 6));
+  const std::vector<POS> trace = Trace(40);
+  ASSERT_EQ(trace.size(), 41u);
+  for (const POS& q : trace) {
+    EXPECT_EQ(q.x, trace[0].x);
+    EXPECT_EQ(q.y, trace[0].y);
+  }
+}
+
 TEST_F(FlowMovesStage, AStraightMoveUpLeavesAWalkerStandingAndMovesAFlyer) {
   struct CASE {
     int nMoveType;

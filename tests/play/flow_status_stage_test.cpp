@@ -1,7 +1,8 @@
 // Target, status and condition commands of real charas in a running stage,
 // judged by where the charas go and what becomes of them: the four flying
-// values of player 1 against a wall, a charge at the nearest chara, and a
-// flow that waits until its chara is scrolled into view.
+// values of player 1 against a wall, a charge at the nearest chara, a flow
+// that waits until its chara is scrolled into view, the operand a status
+// condition keeps, and "sight" on player 1 and on a chara of the computer.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -131,6 +132,58 @@ TEST_F(FlowStatusStage, AFlowThatWaitsForItsCharaOnScreenStartsWhenItIsScrolledI
       EXPECT_EQ(nRose, nInView + 1);
     }
   }
+}
+
+TEST_F(FlowStatusStage, AStatusConditionKeepsTheOperandItReadInItsValue) {
+  // A flow held by "HP >= operand", the operand read from common variable 2
+  // (7) or drawn between 5 and 5; the condition's value, 0 as loaded,
+  // holds what was read once the frame has tested it.
+  struct CASE {
+    const char* pszWhat;
+    uint8_t bySource;
+    int32_t nWant;
+  } cases[] = {{"a variable", ValueSource::Variable, 7}, {"a random number", ValueSource::Random, 5}};
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.pszWhat);
+    TearDown();
+    SetUp();
+    g_Progress.m_vVar.assign(4, 0);
+    g_Progress.m_vVar[2] = 7;
+    cEdCondition hp;
+    hp.m_byKind = FlowConditionKind::StatusCondition;
+    hp.m_byStatus = CharaStatus::Hp;
+    hp.m_byCompareOp = CompareOp::GreaterEqual;
+    hp.m_bySource = c.bySource;
+    hp.m_nOpVarIndex = 2;
+    hp.m_nRandMin = hp.m_nRandMax = 5;
+    cEdChara e = WaitingFlowChara({});
+    e.m_vecFlow[0].m_vecCondition.push_back(hp);
+    m_Stage.m_vecChara.push_back(PlacedAt(e, 13, 13));
+    cSceneStage& s = Play();
+    s.Update();
+    ASSERT_EQ(g_lstChara.size(), 1u);
+    EXPECT_EQ(Chara().m_vFlowRun[0].m_lpFlow->m_vecCondition[0].m_nValue, c.nWant);
+    EXPECT_EQ(Chara().m_vFlowRun[0].m_bRunning, 1);
+  }
+}
+
+TEST_F(FlowStatusStage, ASightStatementChangesPlayerOnesViewAndNotACharaOfTheComputer) {
+  // Each runs "sight = 10" on itself: player 1's view radius becomes 160
+  // pixels; a stage chara keeps the radius it had.
+  cEdCommand code = MakeFlowCommand(FlowCommandKind::RunCode);
+  code.m_strText = "sight = 10";
+  m_Player.m_nViewLimitHalfCells = 4;
+  m_Player.m_vecFlow = {MakeFlowOf(FlowTrigger::Always, {code, MakeFlowCommand(FlowCommandKind::Wait, 1000)})};
+  cEdChara e = WaitingFlowChara({code});
+  e.m_nViewLimitHalfCells = 4;
+  m_Stage.m_vecChara.push_back(PlacedAt(e, 13, 13));
+  cSceneStage& s = Play();
+  ASSERT_EQ(g_lstChara.size(), 1u);
+  EXPECT_EQ(FirstPlayer()->m_nViewLimitPixels, 64);
+  EXPECT_EQ(Chara().m_nViewLimitPixels, 64);
+  s.Update();
+  EXPECT_EQ(FirstPlayer()->m_nViewLimitPixels, 160);
+  EXPECT_EQ(Chara().m_nViewLimitPixels, 64);
 }
 
 }  // namespace

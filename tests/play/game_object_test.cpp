@@ -228,6 +228,9 @@ TEST_F(MoveTowardTest, SpeedTowardOneAxis) {
   EXPECT_EQ(dir, 1);
   EXPECT_EQ(SpeedToward(SCROLL_Y, v, other, dir, nullptr, 20, 19, 3, 0, 0), 0);
   EXPECT_EQ(dir, 0);
+  // At the point: no speed either way, and arrived.
+  EXPECT_EQ(SpeedToward(SCROLL_X, v, other, dir, nullptr, 20, 20, 3, 0, 1), 1);
+  EXPECT_EQ(v, 0.0);
   // Carried by a moving scroll with the project's setting on, the object
   // takes the scroll speed along; not at a limit of the scroll.
   cTestObj o;

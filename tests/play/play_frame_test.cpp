@@ -1,7 +1,9 @@
 // The play frame's answers to what moving did: player 1 falling out below
 // the stage and pushed and crushed by an auto-scrolling view; a chara that
-// falls defeated with every Died flow, one that leaves the stage or its
-// removal area gone; life times running out.
+// falls defeated with every Died flow and no other, one that leaves the
+// stage or its removal area gone; a carried item that defeats player 1
+// ending the frame; housekeeping through player 1's defeat; the menu state
+// cleared for every attempt; life times running out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "play/stage_chara.h"
 #include "records/common_palette.h"
 #include "records/flow_enums.h"
+#include "records/start_tables.h"
 #include "tests/play/scene_fixture.h"
 #include "tests/support/flow_fixtures.h"
 
@@ -44,6 +47,126 @@ class PlayFrame : public cSceneTest {
   }
   static int Count(int nSound) { return static_cast<int>(std::count(g_vSounds.begin(), g_vSounds.end(), nSound)); }
 };
+
+namespace {
+
+// A flow that adds 1 to common variable nVar in each of its n frames.
+cEdFlow CountingFlow(int nVar, int n) {
+  cEdCommand add = MakeFlowCommand(FlowCommandKind::StatusOp);
+  add.m_vParam[0] = 1;  // a variable
+  add.m_vParam[1] = 0;  // common
+  add.m_vParam[2] = nVar;
+  add.m_vParam[5] = 1;  // +=
+  add.m_vParam[7] = 1;
+  cEdFlow f = MakeFlowOf(FlowTrigger::Always, {});
+  f.m_vecCommand.assign(static_cast<size_t>(n), add);
+  return f;
+}
+
+}  // namespace
+
+TEST_F(PlayFrame, ACharaDefeatedWithHpLeftStepsOnlyItsDiedFlows) {
+  // Its HP untouched, it falls out of the stage; its counting flow steps
+  // once a frame and not once more in its defeat, while its Died flow runs.
+  OpenPit(8, 9);
+  g_Progress.m_vVar.assign(4, 0);
+  cEdChara faller = MakeEnemyDef(5);
+  faller.m_vecFlow.push_back(CountingFlow(0, 400));
+  faller.m_vecFlow.push_back(CountingFlow(1, 1));
+  faller.m_vecFlow.back().m_byTrigger = FlowTrigger::Died;
+  m_Stage.m_vecChara.push_back(PlacedAt(faller, 8, 13));
+  auto s = Play();
+  ASSERT_EQ(g_lstChara.size(), 1u);
+  int nFrames = 0;
+  for (; nFrames < 300 && !g_lstChara.empty(); ++nFrames) {
+    const int32_t nBefore = g_Progress.m_vVar[0];
+    s->Update();
+    ASSERT_LE(g_Progress.m_vVar[0] - nBefore, 1) << "frame " << nFrames;
+  }
+  ASSERT_TRUE(g_lstChara.empty());
+  EXPECT_GT(g_Progress.m_vVar[0], 5);
+  EXPECT_EQ(g_Progress.m_vVar[1], 1);
+  EXPECT_EQ(Count(9), 1);
+}
+
+TEST_F(PlayFrame, ACarriedItemThatDefeatsPlayerOneEndsTheFrameAtOnce) {
+  // The holder falls out first in the list and hands player 1 an item that
+  // takes all its HP; the counter after it steps no more in that frame.
+  OpenPit(8, 9);
+  g_Progress.m_vVar.assign(4, 0);
+  cEdCommand kill = MakeItemCommand(ItemCommandKind::StatusOp);
+  kill.m_vParam[4] = CharaStatus::Hp;
+  kill.m_vParam[5] = 2;  // -=
+  kill.m_vParam[7] = 100;
+  m_Stage.m_vecItem.push_back(MakeItemDef({kill}));
+  cEdChara holder = MakeEnemyDef(5);
+  holder.m_nPlacementValue = 1;  // item placement 0
+  m_Stage.m_vecChara.push_back(PlacedAt(holder, 8, 13));
+  cEdChara counter = MakeEnemyDef(5);
+  counter.m_vecFlow.push_back(CountingFlow(0, 400));
+  m_Stage.m_vecChara.push_back(PlacedAt(counter, 14, 13));
+  auto s = Play();
+  ASSERT_EQ(g_lstChara.size(), 2u);
+  ASSERT_NE(g_lstChara.front()->GetCarriedItem(), nullptr);
+  int32_t nBefore = 0;
+  for (int n = 0; n < 300 && !s->Player1Defeated(); ++n) {
+    nBefore = g_Progress.m_vVar[0];
+    s->Update();
+  }
+  ASSERT_TRUE(s->Player1Defeated());
+  EXPECT_LE(FirstPlayer()->m_nHp, 0);
+  EXPECT_GT(nBefore, 5);
+  EXPECT_EQ(g_Progress.m_vVar[0], nBefore);
+}
+
+TEST_F(PlayFrame, TheCharasHousekeepingGoesOnWhilePlayerOneIsDefeated) {
+  // A walker pressed against a wall touches it every frame; once the time
+  // is over, nothing moves, and its wall touch of the frame before is gone.
+  m_Stage.m_bTimeLimit = 1;
+  m_Stage.m_nTimeLimit = 1;
+  PlaceColumn(m_Stage, 9, 10, 13, 1);
+  cEdChara walker = MakeEnemyDef(5);
+  walker.m_vecFlow.push_back(MakeFlowOf(FlowTrigger::Always, {MakeStraightMove(3, 20, 1000)}));
+  m_Stage.m_vecChara.push_back(PlacedAt(walker, 6, 13));
+  auto s = Play();
+  ASSERT_EQ(g_lstChara.size(), 1u);
+  const cStageChara& w = *g_lstChara.front();
+  UntilDefeated(*s, 200);
+  ASSERT_TRUE(s->Player1Defeated());
+  EXPECT_EQ(w.m_bTouchRight, 1);
+  s->Update();
+  EXPECT_EQ(w.m_bTouchRight, 0);
+}
+
+TEST_F(PlayFrame, TheSceneAndEachAttemptStartWithOneClearedMenuState) {
+  m_Stage.m_bTimeLimit = 1;
+  m_Stage.m_nTimeLimit = 1;
+  auto dirty = [] {
+    g_MenuState.vecState.assign(3, MENUSTATE{1, 2, 3, 4});
+    g_MenuState.lpCurrent = &g_MenuState.vecState[2];
+    g_MenuState.lpPrevious = &g_MenuState.vecState[1];
+    g_MenuState.nCurrent = 2;
+  };
+  auto expectCleared = [](const char* pszWhen) {
+    SCOPED_TRACE(pszWhen);
+    ASSERT_EQ(g_MenuState.vecState.size(), 1u);
+    const MENUSTATE& m = g_MenuState.vecState[0];
+    EXPECT_EQ(m.nCol | m.nRow | m.nX | m.nY, 0);
+    EXPECT_EQ(g_MenuState.lpCurrent, &g_MenuState.vecState[0]);
+    EXPECT_EQ(g_MenuState.nCurrent, 0);
+  };
+  dirty();
+  auto s = Play();
+  expectCleared("the scene's start");
+  dirty();
+  // The time runs out; the miss settles and the stage is set up again.
+  UntilDefeated(*s, 200);
+  ASSERT_TRUE(s->Player1Defeated());
+  for (int i = 0; i < 400 && s->Player1Defeated(); ++i) s->Update();
+  ASSERT_FALSE(s->Player1Defeated());
+  expectCleared("the next attempt");
+  ResetMenuState();
+}
 
 TEST_F(PlayFrame, PlayerOneFallingOutBelowTheStageIsDefeated) {
   OpenPit(1, 4);  // under player 1's cell

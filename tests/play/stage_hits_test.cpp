@@ -158,4 +158,33 @@ TEST_F(StageHits, AContactsHitEffectSitsWhereTheContactBoxesMeetAsLargeAsTheAtta
   EXPECT_LE(std::fabs(e.m_dY + 16 - cy), 8.5);
 }
 
+TEST_F(StageHits, AFlowTakingItsEffectsDownLeavesTheHitEffectsWhereAttacksLand) {
+  cScopedOverride<cVector<cEdEffect>> effects(g_Database.m_vecEffect);
+  g_Database.m_vecEffect.resize(2);
+  cEdEffect& fx = g_Database.m_vecEffect[1];
+  fx.nCellWidth = fx.nCellHeight = 16;
+  cEdEffectFrame frame = cEdEffectFrame::MakeDefault();
+  frame.nTime = 10;  // a second
+  fx.m_vecFrame = {frame};
+  // A chara that hurts player 1 by touch, once (player 1 is then
+  // invincible long enough), and takes the shown effects down every frame.
+  cEdChara toucher = Target();
+  toucher.m_nScale = 2;  // its contact box reaches player 1's, as above
+  toucher.m_nAttack = 1;
+  toucher.m_nHitEffect = 1;
+  toucher.m_vecFlow.push_back(MakeFlowOf(FlowTrigger::Always, {MakeFlowCommand(FlowCommandKind::RunEffect)}));
+  m_Player.m_nAttack = 0;
+  m_Player.m_nKnockBack = 0;
+  m_Stage.m_nPlayerHit1W = 30;
+  m_Stage.m_nPlayerInvincible = 300;
+  m_Stage.m_vecChara.insert(m_Stage.m_vecChara.begin(), PlacedAt(m_Player, 10, 13));
+  m_Stage.m_vecChara.push_back(PlacedAt(toucher, 11, 13));
+  auto s = PlayScene(m_Stage);
+  for (int n = 0; n < 10 && s->m_lstHitEffect.empty(); ++n) s->Update();
+  ASSERT_EQ(s->m_lstHitEffect.size(), 1u);
+  for (int n = 0; n < 5; ++n) s->Update();
+  EXPECT_EQ(FirstPlayer()->m_nHp, 9);
+  EXPECT_EQ(s->m_lstHitEffect.size(), 1u);
+}
+
 }  // namespace

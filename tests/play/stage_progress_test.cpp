@@ -15,6 +15,7 @@
 #include "play/status_carry.h"
 #include "records/database_run_tables.h"
 #include "records/progress.h"
+#include "records/replay_file.h"
 #include "records/system.h"
 #include "records/world_map.h"
 #include "tests/play/chara_fixture.h"
@@ -155,6 +156,23 @@ TEST_F(StageProgress, TheNextStageStartsWithTheCarriedStatusAndAMissStillCostsAL
   EXPECT_EQ(g_Progress.m_nLives, 3);
   EXPECT_EQ(FirstPlayer()->m_nHp, 10);
   EXPECT_EQ(FirstPlayer()->m_nSp, 20);
+}
+
+TEST_F(StageProgress, ARecordedAttemptKeepsTheProgressFromBeforeTheCarriedStatus) {
+  // The carried lives (4) go onto the progress after the replay has taken
+  // its copy: the copy holds the lives of the attempt as begun (3 less the
+  // one it uses); its playback carries the status over again.
+  CarryItems({CARRY_LIVES});
+  cEdChara stored = m_Player;
+  CARRYVALUES v;
+  v.nLives = 4;
+  StoreInheritedStatus(g_Progress, 0, stored, v);
+  m_Stage.m_bInheritStatus = 1;
+  g_System.m_bReplaySave = 1;
+  auto s = MakeScene();
+  s->Update();
+  EXPECT_EQ(g_Progress.m_nLives, 4);
+  EXPECT_EQ(g_ReplayProgress[0].m_nLives, 2);
 }
 
 TEST_F(StageProgress, FlowsBeforeTheStageStartRunAndCharasTheyDefeatNeverPlay) {

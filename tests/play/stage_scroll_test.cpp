@@ -110,6 +110,45 @@ TEST_F(StageScroll, ACharaTheViewCarriesReachesTheStagePointItMovesTo) {
   }
 }
 
+TEST_F(StageScroll, ACharaToldToMoveAlongXToWhereItStandsHasArrived) {
+  // With the project's follow-scroll setting, a move is what carries a
+  // chara with the view. A flier moves along x toward its own centre (no
+  // displacement): it has arrived at once, and a move that snaps on
+  // arrival holds it at its stage spot; one that does not is carried.
+  struct CASE {
+    const char* name;
+    uint8_t bySnap;
+    double dCarried;  // pixels in 30 frames
+  };
+  const CASE cases[] = {{"snapping", 1, 0.0}, {"not snapping", 0, 60.0}};
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_System.m_bFollowScroll = 1;
+    m_Stage.m_vecChara.push_back(PlacedAt(m_Player, 2, 13));
+    cEdCommand move = MoveCommand(FlowCommandKind::StraightMove, 1000, 30);
+    move.m_pMove->m_byTargetMode = 1;
+    move.m_pMove->m_byCoordKind = 1;
+    move.m_pMove->m_byEnableX = 1;
+    move.m_pMove->m_byOnlyX = 1;
+    move.m_pMove->m_byStopOnArrival = c.bySnap;
+    cEdChara flier = WaitingFlowChara({move});
+    flier.m_nMoveType = 1;
+    flier.m_bFollowScroll = 1;
+    m_Stage.m_vecChara.push_back(PlacedAt(flier, 12, 4));
+    auto s = PlayScene(m_Stage);
+    ASSERT_EQ(g_lstChara.size(), 1u);
+    const cStageChara& ch = *g_lstChara.front();
+    const double x0 = ch.m_dX, sx0 = s->m_aScroll[SCROLL_X].dPos;
+    for (int n = 0; n < 30; ++n) s->Update();
+    EXPECT_DOUBLE_EQ(s->m_aScroll[SCROLL_X].dPos - sx0, 60.0);
+    EXPECT_DOUBLE_EQ(ch.m_dX - x0, c.dCarried);
+    s.reset();
+    ClearScene();
+    g_System.m_bFollowScroll = 0;
+    SetUp();
+  }
+}
+
 TEST_F(StageScroll, TheCameraFollowsPlayer1ExactlyWhileTheAxisDoesNotScrollByItself) {
   // Player 1 walks right for a second; at frame 30 a flow switches the
   // horizontal automatic scroll (of speed 0) on, or off.

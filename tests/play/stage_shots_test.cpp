@@ -181,7 +181,7 @@ TEST(StageShotDrawing, AFlyingShotTurnsThroughItsTwoPatternsUnlessPaused) {
   EXPECT_EQ(colourAfter(12, FALSE), 0x2060E0u);
 }
 
-TEST(StageEffects, AFlowsEffectJoinsTheHitEffectsAndRunsOnThroughItsWait) {
+TEST(StageEffects, AFlowsEffectIsDrawnWithTheHitEffectsAndRunsOnThroughItsWait) {
   cScopedOverride<cVector<cEdEffect>> effects(g_Database.m_vecEffect);
   g_Database.m_vecEffect.resize(2);
   cEdEffectFrame frame = cEdEffectFrame::MakeDefault();
@@ -190,14 +190,14 @@ TEST(StageEffects, AFlowsEffectJoinsTheHitEffectsAndRunsOnThroughItsWait) {
   cSceneStage scene(STAGESTART{});
   scene.AddEffect(1, 10, 20, 32, 32, 1);  // the flow waits for it
   scene.AddEffect(1, 10, 20, 32, 32, 0);
-  ASSERT_EQ(scene.m_lstHitEffect.size(), 2u);
-  EXPECT_EQ(scene.m_lstHitEffect.front().m_dX, 10);
+  ASSERT_EQ(scene.m_lstFlowEffect.size(), 2u);
+  EXPECT_EQ(scene.m_lstFlowEffect.front().m_dX, 10);
   // The frozen frames of the wait: only the awaited effect runs out.
   for (int n = 0; n < 8; ++n) scene.DrawHitEffects(&g_BackBufferSD, 1);
-  ASSERT_EQ(scene.m_lstHitEffect.size(), 1u);
-  EXPECT_EQ(scene.m_lstHitEffect.front().m_bKeepRunning, 0);
+  ASSERT_EQ(scene.m_lstFlowEffect.size(), 1u);
+  EXPECT_EQ(scene.m_lstFlowEffect.front().m_bKeepRunning, 0);
   scene.ClearEffects();
-  EXPECT_TRUE(scene.m_lstHitEffect.empty());
+  EXPECT_TRUE(scene.m_lstFlowEffect.empty());
 }
 
 }  // namespace
