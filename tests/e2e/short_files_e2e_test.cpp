@@ -153,3 +153,36 @@ TEST(ShortOptionFileE2E, AShortOptionFileKeepsItsMusicSwitchThroughTheOptionScre
       << err;
   EXPECT_NE(folder.ReadFile("Report_Game.txt").find("Option.dat"), std::string::npos);
 }
+
+// A stage whose player placement stands after more placed charas than play
+// makes (10,001, placed outside the map, so that none of them is made): the
+// charas past the bound are read past, the player's placement is kept, and
+// the stage plays.
+TEST(ShortFilesE2E_Placements, APlayerPlacedAfter10001CharasStartsTheStage) {
+  cTempFolder folder;
+  cProjectBuilder builder(folder.Path());
+  const int nStart = builder.m_Stage1.FindPlayerPlacement();
+  ASSERT_GE(nStart, 0);
+  const cEdChara player = builder.m_Stage1.m_vecChara[static_cast<size_t>(nStart)];
+  cEdChara other = player;
+  other.m_nType = 1;
+  other.m_nColumn = 65535;
+  other.m_nRow = 65535;
+  builder.m_Stage1.m_vecChara.assign(10001, other);
+  builder.m_Stage1.m_vecChara.push_back(player);
+  ASSERT_TRUE(builder.Build());
+  folder.WriteFile("System.ini", "WindowMode=1\r\nBpp=32\r\nShowFps=0\r\nExit\r\n");
+  pid_t pid = StartGame(folder.Path(),
+                        {{"TARVOLIN4_ANSWERS", "d3d"}, {"TARVOLIN4_EXIT_AFTER", "30"}, {"TARVOLIN4_FAST", "1"}},
+                        folder.Path() + "/stderr.txt", "data\\stg4\\Stage1.stg4");
+  ASSERT_GT(pid, 0);
+  const int nExit = WaitExit(pid, 120000);
+  const std::string err = folder.ReadFile("stderr.txt");
+  const std::string report = folder.ReadFile("Report_Game.txt");
+  EXPECT_EQ(nExit, 0) << err << report;
+  EXPECT_NE(err.find("[mode 4]"), std::string::npos) << err;
+  EXPECT_EQ(err.find("主人公が配置されていない"), std::string::npos) << err;
+  EXPECT_EQ(err.find("[エラー]"), std::string::npos) << err;
+  EXPECT_NE(report.find("the stage keeps at most 10000 placed charas: 1 more are left out"), std::string::npos)
+      << report;
+}
