@@ -73,7 +73,6 @@ void cEdAnimeSet::SetDefaults() {
 void cEdAnimeSet::Read(cDataFile& f) {
   cEdRecord::Read(f);
   ReadNestedDatabaseList(f, m_vecAnime, "anime list");
-  if (f.Failed()) return;
   if (g_nFileDataVersion < 128) {
     // Sets of these versions always had the four standard animations; the
     // flying pair got its names later.

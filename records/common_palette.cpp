@@ -41,13 +41,9 @@ class cListReadScope {
 
 template <class T>
 void ReadPaletteList(cVector<T>& v, cDataFile& f, size_t nMinBytes, const char* pszWhat) {
+  // Placements, inheritance and summons name an entry in 16 bits: the
+  // entries of a longer list past that are read and never named.
   uint32_t n = f.ReadCount(nMinBytes, pszWhat);
-  // Placements, inheritance and summons name an entry in 16 bits: a list
-  // longer than that holds entries nothing can reach, and is damage.
-  if (n > PALETTE_MAX_ENTRIES) {
-    f.Fail(pszWhat);
-    n = 0;
-  }
   v.clear();
   cListReadScope scope(&v, n);
   for (uint32_t i = 0; i < n && !f.Failed(); ++i) {
@@ -150,7 +146,7 @@ void cEdCommonPalette::Normalize() {
 
 BOOL LoadCommonPalette() {
   BOOL ok = g_CommonPalette.LoadFromFile(COMMON_PALETTE_PATH);
-  // A missing or damaged file still leaves a palette that stages can use.
+  // A missing file still leaves a palette that stages can use.
   if (!ok) {
     PadPaletteList(g_CommonPalette.m_vecBlock);
     PadPaletteList(g_CommonPalette.m_vecChara);

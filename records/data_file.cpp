@@ -119,27 +119,35 @@ void cDataFile::Fail(const char* what) {
   if (m_bWriting) {
     Reportf(Sjis("%s の書き込みに失敗しました（%s）").c_str(), m_strPath.c_str(), what);
   } else {
-    Reportf(Sjis("データファイル %s が破損しています（%s、%lld バイト目）").c_str(), m_strPath.c_str(), what,
-            static_cast<long long>(m_nPos));
+    Note(what);
   }
 }
 
-bool cDataFile::ReadBytesFailed(void* p, size_t n) {
-  std::memset(p, 0, n);
+void cDataFile::Note(const char* what) {
+  if (m_bReported || m_bWriting) return;
+  m_bReported = true;
+  Reportf(Sjis("データファイル %s が破損しています（%s、%lld バイト目）").c_str(), m_strPath.c_str(), what,
+          static_cast<long long>(m_nPos));
+}
+
+bool cDataFile::ReadBytesFailed(void* /*p*/, size_t /*n*/) {
+  // What the read was for keeps its value: past the end of a short file,
+  // members keep what they held and counts stay 0.
   if (!m_bFailed) Fail("short file");
   return false;
 }
 
 bool cDataFile::ReadStringText(uint32_t len, const char*& p, size_t& n) {
-  if (!m_bReadable || static_cast<int64_t>(len) > BytesLeft()) {
-    Fail("string length");
-    return false;
-  }
+  if (!m_bReadable) return false;
+  // A length the bytes left cannot hold ends the text and the file there.
+  const bool bCut = static_cast<int64_t>(len) > BytesLeft();
+  const size_t nTake = bCut ? static_cast<size_t>(BytesLeft()) : len;
   // The text ends at its first NUL, within the bytes read.
   p = reinterpret_cast<const char*>(m_pData.get() + m_nPos);
-  const void* nul = std::memchr(p, 0, len);
-  n = nul ? static_cast<size_t>(static_cast<const char*>(nul) - p) : len;
-  m_nPos += len;
+  const void* nul = nTake ? std::memchr(p, 0, nTake) : nullptr;
+  n = nul ? static_cast<size_t>(static_cast<const char*>(nul) - p) : nTake;
+  m_nPos += static_cast<int64_t>(nTake);
+  if (bCut) Fail("string length");
   return true;
 }
 
@@ -193,8 +201,9 @@ std::unique_ptr<cDataFile> OpenDataFileRead(const std::string& path) {
   }
   f->m_bReadable = true;
   uint32_t version = 0;
-  if (!f->ReadU32(version)) return nullptr;
-  g_nFileDataVersion = static_cast<int32_t>(version);
+  // Too short for its version word: the version read last stays, and
+  // nothing is read from the file.
+  if (f->ReadU32(version)) g_nFileDataVersion = static_cast<int32_t>(version);
   return f;
 }
 
@@ -217,7 +226,7 @@ std::unique_ptr<cDataFile> OpenDataFileWrite(const std::string& path) {
 
 BOOL CloseDataFile(std::unique_ptr<cDataFile>& f) {
   if (!f) return 0;
-  BOOL ok = f->m_bFailed ? 0 : 1;
+  BOOL ok = f->m_bWriting && f->m_bFailed ? 0 : 1;
   if (f->m_bWriting) {
     FILE* fp = f->m_fp;
     f->m_fp = nullptr;

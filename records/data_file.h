@@ -7,6 +7,7 @@
 // close succeeded.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -61,15 +62,13 @@ class cDataFile {
   cDataFile& operator=(const cDataFile&) = delete;
 
   bool IsWriting() const { return m_bWriting; }
-  // Set by the first failed read or write; later reads give zeros and fail.
+  // Set once a read ran past the end of the file, or the file was found
+  // damaged past reading on, and by the first failed write. Later reads take
+  // nothing and leave what they read into as it was, as a short file leaves
+  // the members past its end.
   bool Failed() const { return m_bFailed; }
   int64_t BytesLeft() const { return m_bWriting ? 0 : m_nSize - m_nPos; }
   int64_t Position() const { return m_nPos; }
-  // Back (or on) to a position that Position() gave while reading, for a
-  // list read twice; nothing on a written or failed file.
-  void SeekRead(int64_t nPos) {
-    if (m_bReadable && nPos >= 0 && nPos <= m_nSize) m_nPos = nPos;
-  }
   const std::string& Path() const { return m_strPath; }
 
   bool ReadBytes(void* p, size_t n) {
@@ -94,17 +93,18 @@ class cDataFile {
   bool ReadU8(uint8_t& v) { return ReadBytes(&v, 1); }
   bool ReadF64(double& v) { return ReadBytes(&v, 8); }
   // A u32 element count of a list whose elements take at least
-  // nMinElementBytes each; a count that the bytes left, less what the later
-  // elements of the lists being read claim (cListClaim), cannot hold marks
-  // the file damaged and gives 0.
+  // nMinElementBytes each; 0 past the end of the file. A count that the
+  // bytes left, less what the later elements of the lists being read claim
+  // (cListClaim), cannot hold ends the list at those bytes: it gives as many
+  // elements as they can hold, with a report line, and the read goes on.
   uint32_t ReadCount(size_t nMinElementBytes, const char* pszWhat) {
     uint32_t n = 0;
     if (!ReadU32(n)) return 0;
     if (nMinElementBytes == 0) nMinElementBytes = 1;
-    if (n == 0 || static_cast<int64_t>(n) * static_cast<int64_t>(nMinElementBytes) <= BytesLeft() - m_nClaimed)
-      return n;
-    Fail(pszWhat);
-    return 0;
+    const int64_t nRoom = std::max<int64_t>(BytesLeft() - m_nClaimed, 0);
+    if (n == 0 || static_cast<int64_t>(n) * static_cast<int64_t>(nMinElementBytes) <= nRoom) return n;
+    Note(pszWhat);
+    return static_cast<uint32_t>(nRoom / static_cast<int64_t>(nMinElementBytes));
   }
   // A string in the data-file encoding (u32 length + 1, then text and NUL),
   // into a std::string or a cCompactString.
@@ -132,8 +132,25 @@ class cDataFile {
   bool WriteF64(double v) { return WriteBytes(&v, 8); }
   bool WriteString(std::string_view s);
 
-  // Marks the file damaged; the first call writes the report line.
+  // Ends the reading of a file found damaged past reading on (or fails a
+  // write); the first report of the file writes its line.
   void Fail(const char* pszWhat);
+  // Reports damage that the read goes on past: one line per file, naming
+  // it and the byte where the damage is.
+  void Note(const char* pszWhat);
+  // Where a read stands, to read a stretch twice: the second read starts
+  // where the first did and ends where it ended, ended or not.
+  struct READMARK {
+    int64_t nPos = 0;
+    bool bFailed = false;
+  };
+  READMARK Mark() const { return READMARK{m_nPos, m_bFailed}; }
+  void Rewind(const READMARK& m) {
+    if (m_bWriting) return;
+    m_nPos = m.nPos;
+    m_bFailed = m.bFailed;
+    m_bReadable = !m.bFailed;
+  }
   // Counts nBytes that records read from the file copied from others, which
   // the file's bytes do not bound; false, with the file damaged, once the
   // copies pass nMax in all.
@@ -167,6 +184,7 @@ class cDataFile {
   int64_t m_nPos = 0;
   bool m_bWriting = false;
   bool m_bFailed = false;
+  bool m_bReported = false;  // the file's report line is written
   bool m_bReadable = false;  // read and not failed
 };
 
@@ -205,14 +223,15 @@ class cListClaim {
 };
 
 // Opens for reading and reads the version word into g_nFileDataVersion;
-// null when the file cannot be opened or holds no version word (the latter
-// with a report line).
+// null when the file cannot be opened. A file too short for its version
+// word is opened with nothing left to read, and the version stays as it
+// was (with a report line).
 std::unique_ptr<cDataFile> OpenDataFileRead(const std::string& path);
 // Opens the temporary file for the target and writes g_nCurDataVersion.
 std::unique_ptr<cDataFile> OpenDataFileWrite(const std::string& path);
 // Closes. For a written file: 1 when every write and the close succeeded and
 // the target was replaced; 0 otherwise, and the target is left as it was.
-// For a read file: 1 unless the file was found damaged.
+// For a read file: 1; a short or damaged file was read as far as it goes.
 BOOL CloseDataFile(std::unique_ptr<cDataFile>& pFile);
 
 // Removes, in a folder (a game path, "user_data" at start-up) and its

@@ -58,16 +58,12 @@ void ReadEffectList(cVector<cEdEffect>& v, cDataFile& f) {
 void ReadCharaEffectList(cVector<cEdCharaEffect>& v, cDataFile& f) {
   // Chara effect 0 is the "none" entry that every chara refers to by
   // default; a file without it cannot be used.
-  cVector<cEdCharaEffect> tmp = v;
-  ReadDatabaseList(f, tmp, cEdCharaEffect(), "chara effect list", "chara effects", DATABASE_MAX_ENTRIES[5]);
-  if (!f.Failed() && tmp.empty()) f.Fail("empty chara effect list");
-  if (!f.Failed()) v.swap(tmp);
+  ReadDatabaseList(f, v, cEdCharaEffect(), "chara effect list", "chara effects", DATABASE_MAX_ENTRIES[5]);
+  if (v.empty()) f.Note("empty chara effect list");
 }
 void ReadScrEffectList(cVector<cEdScrEffect>& v, cDataFile& f) {
-  cVector<cEdScrEffect> tmp = v;
-  ReadDatabaseList(f, tmp, cEdScrEffect(), "screen effect list", "screen effects", DATABASE_MAX_ENTRIES[6]);
-  if (!f.Failed() && tmp.empty()) f.Fail("empty screen effect list");
-  if (!f.Failed()) v.swap(tmp);
+  ReadDatabaseList(f, v, cEdScrEffect(), "screen effect list", "screen effects", DATABASE_MAX_ENTRIES[6]);
+  if (v.empty()) f.Note("empty screen effect list");
 }
 void ReadPictureList(cVector<cEdPicture>& v, cDataFile& f) {
   ReadDatabaseList(f, v, cEdPicture(), "picture list", "pictures", DATABASE_MAX_ENTRIES[7]);
@@ -97,6 +93,16 @@ void ReadList(cVector<cEdPicture>& v, cDataFile& f) { ReadPictureList(v, f); }
 void ReadList(cVector<cEdSound>& v, cDataFile& f) { ReadSoundList(v, f); }
 void ReadList(cVector<cEdBgm>& v, cDataFile& f) { ReadBgmList(v, f); }
 
+// Every chara and the start of every stage use chara effect 0 and screen
+// effect 0, so a file that leaves either list empty cannot be played; any
+// other list may be empty.
+template <class T>
+bool ListPlayable(const cVector<T>&) {
+  return true;
+}
+bool ListPlayable(const cVector<cEdCharaEffect>& v) { return !v.empty(); }
+bool ListPlayable(const cVector<cEdScrEffect>& v) { return !v.empty(); }
+
 }  // namespace
 
 const std::string& DatabaseFilePath(int i) {
@@ -112,7 +118,9 @@ BOOL LoadDatabaseFile(cVector<T>& v, const std::string& path) {
   if (g_bStripCR) {
     for (T& r : v) r.StripStrFieldsCR();
   }
-  return CloseDataFile(f);
+  // A short or damaged file was read as far as it goes.
+  CloseDataFile(f);
+  return ListPlayable(v) ? 1 : 0;
 }
 template BOOL LoadDatabaseFile(cVector<cEdAnimeSet>&, const std::string&);
 template BOOL LoadDatabaseFile(cVector<cEdAnime>&, const std::string&);

@@ -42,14 +42,16 @@ class cEdDatabase : public cEdRecord {
 extern cEdDatabase g_Database;
 
 // Reads the ten database files in their fixed order. On the first file that
-// cannot be opened or is damaged: the box "%s のロードに失敗！" with its path
+// cannot be opened or used (LoadDatabaseFile): the box "%s のロードに失敗！" with its path
 // and 0; the lists read before keep what they read, the others their
 // defaults. 1 when all ten were read.
 BOOL LoadDatabases(cEdDatabase& db);
 BOOL LoadDatabases();
 
 // Reads one database file into one list (1 / 0, no box); a file that cannot
-// be opened or is damaged leaves the list as it was.
+// be opened leaves the list as it was. A short or damaged file is read as
+// far as it goes, and gives 0 only when it leaves the chara-effect or
+// screen-effect list empty, which no stage can play without.
 template <class T>
 BOOL LoadDatabaseFile(cVector<T>& v, const std::string& path);
 

@@ -58,10 +58,8 @@ std::string CutRankingName(const std::string& s) {
 const char* const OPTION_DAT_PATH = "user_data\\Option.dat";
 
 BOOL LoadOption() {
-  cEdOption opt = g_Option;
-  if (!opt.LoadFromFile(OPTION_DAT_PATH)) return 0;
-  g_Option = std::move(opt);
-  return 1;
+  // A short file leaves the values past its end as they were.
+  return g_Option.LoadFromFile(OPTION_DAT_PATH);
 }
 
 BOOL SaveOption() { return g_Option.SaveToFile(OPTION_DAT_PATH); }

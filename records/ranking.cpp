@@ -62,7 +62,7 @@ void cEdRankingSet::Read(cDataFile& f) {
   // A table takes at least its field, string and row count words.
   // Five tables are kept whatever the file holds (below).
   ReadRecordList(f, m_vecTable, "ranking tables", 12, static_cast<const cEdRankTable*>(nullptr), RANK_TABLE_COUNT);
-  if (!f.Failed() && g_nFileDataVersion < 181) {
+  if (g_nFileDataVersion < 181) {
     // Categories 3 and 4 came at 181.
     while (m_vecTable.size() > RANK_TABLE_COUNT) m_vecTable.pop_back();
     while (m_vecTable.size() < RANK_TABLE_COUNT) {
@@ -94,7 +94,8 @@ int FindRankPosition(const cEdRankTable& table, int32_t nValue) {
   for (size_t i = 0; i < table.m_vecEntry.size(); ++i) {
     const cEdRankEntry& row = table.m_vecEntry[i];
     if (row.m_bUsed == 0) return static_cast<int>(i);
-    if (table.m_bHigherFirst == 1 ? nValue > row.m_nValue : table.m_bHigherFirst == 0 && nValue < row.m_nValue) {
+    // Any order flag but 0 ranks the larger value first.
+    if (table.m_bHigherFirst != 0 ? nValue > row.m_nValue : nValue < row.m_nValue) {
       return static_cast<int>(i);
     }
   }

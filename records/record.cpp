@@ -94,11 +94,7 @@ void cEdRecord::Read(cDataFile& f) {
   // would pass as no field at all.
   uint32_t nFields = 0;
   f.ReadU32(nFields);
-  if (nFields > vecField.size()) {
-    // More fields than this version has: a damaged file. One line, and the
-    // load fails, instead of re-reading the first member over and over.
-    f.Fail("field count");
-  } else if (nFields == vecField.size() && f.BytesLeft() >= static_cast<int64_t>(t.nFieldBytes)) {
+  if (nFields == vecField.size() && f.BytesLeft() >= static_cast<int64_t>(t.nFieldBytes)) {
     // Every field, and the file holds them: one copy per run of fields.
     const uint8_t* pSrc = f.NextBytes(t.nFieldBytes);
     for (const RECRUN& r : t.vecRun) {
@@ -107,15 +103,33 @@ void cEdRecord::Read(cDataFile& f) {
     }
   } else {
     // Fewer fields than the layout has, or a file that ends among them:
-    // each is read in turn, and the read fails at the first that does not
-    // fit.
-    for (uint32_t i = 0; i < nFields && !f.Failed(); ++i) {
+    // each is read in turn, and those past the end keep their values.
+    const uint32_t nKnown = std::min<uint32_t>(nFields, static_cast<uint32_t>(vecField.size()));
+    for (uint32_t i = 0; i < nKnown && !f.Failed(); ++i) {
       const RECFIELD& d = vecField[i];
       f.ReadBytes(FieldData(d), static_cast<size_t>(d.dwCount) * d.cSize);
     }
+    if (nFields > vecField.size()) ReadSurplusFields(f, nFields - nKnown);
   }
-  if (!f.Failed()) ReadStrFields(f);
+  ReadStrFields(f);
   if (g_nCurDataVersion != g_nFileDataVersion) BindFields(g_nCurDataVersion);
+}
+
+void cEdRecord::ReadSurplusFields(cDataFile& f, uint32_t nSurplus) {
+  // More fields than the table has: a damaged file, or one whose version
+  // registers fewer members than it holds. The access past the table is
+  // reported once (which asks the program to close), and each surplus
+  // field's bytes go into the first member, as its size; a file whose
+  // record registers nothing cannot be read on.
+  const cVector<RECFIELD>& vecField = Tables().vecField;
+  f.Note("field count");
+  vecField.CheckedAt(static_cast<int>(vecField.size()));
+  const size_t nBytes = vecField.empty() ? 0 : static_cast<size_t>(vecField[0].dwCount) * vecField[0].cSize;
+  if (nBytes == 0) {
+    f.Fail("field count");
+    return;
+  }
+  for (uint32_t i = 0; i < nSurplus && !f.Failed(); ++i) f.ReadBytes(FieldData(vecField[0]), nBytes);
 }
 
 void cEdRecord::ReadStrFields(cDataFile& f) {
@@ -123,12 +137,18 @@ void cEdRecord::ReadStrFields(cDataFile& f) {
   uint32_t nStrings = 0;
   f.ReadU32(nStrings);
   if (nStrings > vecStrField.size()) {
-    f.Fail("string count");
-    return;
+    // As surplus fields: reported once, read into the first string.
+    f.Note("string count");
+    vecStrField.CheckedAt(static_cast<int>(vecStrField.size()));
   }
-  // A string whose read fails keeps its value.
+  // A string past the end of the file keeps its value.
+  std::string scratch;
   for (uint32_t i = 0; i < nStrings && !f.Failed(); ++i) {
-    const RECSTRFIELD& d = vecStrField[i];
+    if (vecStrField.empty()) {
+      f.ReadString(scratch);
+      continue;
+    }
+    const RECSTRFIELD& d = vecStrField[i < vecStrField.size() ? i : 0];
     if (d.bCompact) {
       f.ReadString(FieldCompactString(d));
     } else {
@@ -164,7 +184,8 @@ BOOL cEdRecord::LoadFromFile(const std::string& path) {
   std::unique_ptr<cDataFile> f = OpenDataFileRead(path);
   if (!f) return 0;
   Read(*f);
-  return CloseDataFile(f);
+  CloseDataFile(f);
+  return 1;
 }
 
 BOOL cEdRecord::SaveToFile(const std::string& path) {

@@ -40,8 +40,9 @@ class cEdRecord {
   // Brings this record's tables to the shape of src's.
   void RebindFields(cEdRecord& src);
 
-  // 1 when the file was opened and read whole; 0 when it could not be
-  // opened or was damaged (with one report line).
+  // 1 when the file could be opened; 0 when it could not. A short or
+  // damaged file is read as far as it goes, with one report line: the
+  // members past its end keep the values they had.
   BOOL LoadFromFile(const std::string& path);
   // 1 when the file was written whole; 0 otherwise, and an earlier file of
   // that name is left as it was.
@@ -98,6 +99,7 @@ class cEdRecord {
   }
   void AddString(void* p, int nCount, int8_t cKind);
   void RegisterAndRemember(int nVersion, struct RECLAYOUTSLOT& slot);
+  void ReadSurplusFields(cDataFile& f, uint32_t nSurplus);
   const RECTABLES& Tables() const { return (m_pFields ? *m_pFields : cFieldNode::Root()).Tables(); }
   void* FieldData(const RECFIELD& d) { return reinterpret_cast<char*>(this) + d.nOffset; }
   std::string& FieldString(const RECSTRFIELD& d) {
@@ -130,13 +132,14 @@ constexpr size_t RECORD_MIN_BYTES = 8;
 // by its own Read. The list takes its exact room at once: grown as read, it
 // held up to twice its elements, and three times while it moved. Elements
 // past the first nKeep are read and dropped, for lists that the program
-// holds to a fixed length anyway. A list whose read failed is left empty
-// (the load fails anyway).
+// holds to a fixed length anyway. A short file ends the list where it
+// ends: the element it ends in stays, keeping the defaults of the members
+// past the end, and no element is made that the file holds nothing of (a
+// count past the end is 0).
 template <class T>
 void ReadRecordElements(cDataFile& f, cVector<T>& v, cListClaim& claim, const T* pProto = nullptr,
                         size_t nKeep = SIZE_MAX) {
   cVector<T>().swap(v);
-  if (f.Failed()) return;
   v.reserve(std::min<size_t>(claim.Count(), nKeep));
   for (uint32_t i = 0; i < claim.Count() && !f.Failed(); ++i) {
     claim.NextElement();
@@ -154,7 +157,6 @@ void ReadRecordElements(cDataFile& f, cVector<T>& v, cListClaim& claim, const T*
     }
     v.back().Read(f);
   }
-  if (f.Failed()) cVector<T>().swap(v);
 }
 
 // A list of records: u32 count, then each record by its own Write; each
@@ -193,7 +195,7 @@ template <class T>
 void ReadOptionalRecord(cDataFile& f, std::unique_ptr<T>& p) {
   uint32_t flag = 0;
   f.ReadU32(flag);
-  if (flag && !f.Failed()) {
+  if (flag) {
     if (!p) p = std::make_unique<T>();
     p->Read(f);
   } else {

@@ -27,17 +27,18 @@ BOOL LoadReplay(cKeyRecord& rec, const std::string& path, cEdStage& stage, cEdSt
                 cEdProgress& progress) {
   std::unique_ptr<cDataFile> f = OpenDataFileRead(path);
   if (!f) return 0;
-  // Read aside: a file that breaks off half way must not leave a half-read
-  // stage or record behind in the live ones.
+  // Read aside, into a fresh stage and record: a file that breaks off half
+  // way is read as far as it goes, and what lies past its end keeps their
+  // defaults, never what the live ones held. A stage without its player
+  // cannot be played back.
   auto pStage = std::make_unique<cEdStage>();
   cKeyRecord keys;
   auto pProgress = std::make_unique<cEdProgress>(progress);
   pStage->Read(*f);
-  if (!f->Failed()) KeyRecordRead(keys, *f);
+  KeyRecordRead(keys, *f);
   const bool bHasProgress = g_nFileDataVersion >= REPLAY_PROGRESS_VERSION;
-  if (!f->Failed() && bHasProgress) pProgress->Read(*f);
-  const bool bRead = !f->Failed();
-  if (!CloseDataFile(f) || !bRead) return 0;
+  if (bHasProgress) pProgress->Read(*f);
+  CloseDataFile(f);
   if (!pStage->HasPlayerPlacement()) {
     Reportf(Sjis("リプレイファイル %s のステージに主人公が配置されていません").c_str(), path.c_str());
     return 0;

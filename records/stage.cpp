@@ -254,13 +254,15 @@ void cEdStage::SetDefaults() {
   m_nSetting84 = 1;
 }
 
-uint32_t cEdStage::SpeedLevelInUse() const { return m_nSpeedLevel >= 1 && m_nSpeedLevel <= 19 ? m_nSpeedLevel : 10; }
+uint32_t cEdStage::SpeedSubSteps() const {
+  const uint32_t n = m_nSpeedLevel >= 11 && m_nSpeedLevel <= 19 ? m_nSpeedLevel - 10 : m_nSpeedLevel;
+  return std::clamp<uint32_t>(n, 1, SPEED_SUBSTEPS_MAX);
+}
 
 void cEdStage::SetSpeedLevel(uint32_t nLevel) {
   m_nSpeedLevel = nLevel;
-  nLevel = SpeedLevelInUse();
-  const bool bFast = nLevel >= 11;
-  const uint32_t n = bFast ? nLevel - 10 : nLevel;
+  const bool bFast = nLevel >= 11 && nLevel <= 19;
+  const uint32_t n = SpeedSubSteps();
   m_nSpeedDiv = n;
   m_dSpeedDiv = static_cast<double>(n);
   m_nFlowTimeMul = 6 * n;
@@ -319,9 +321,11 @@ bool cEdStage::PlacementInMap(uint32_t nColumn, uint32_t nRow) const {
   return nCell < (static_cast<uint64_t>(MapHeight() + 2 * STAGE_MAP_MARGIN) << MapRowShift());
 }
 
+bool IsPlayerPlacement(const cEdChara& c) { return c.m_nImageIndex != 0 && c.m_nType == 0; }
+
 int cEdStage::FindPlayerPlacement() const {
   for (size_t i = 0; i < m_vecChara.size(); ++i)
-    if (m_vecChara[i].m_nImageIndex != 0 && m_vecChara[i].m_nType == 0) return static_cast<int>(i);
+    if (IsPlayerPlacement(m_vecChara[i])) return static_cast<int>(i);
   return -1;
 }
 

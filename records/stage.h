@@ -25,6 +25,8 @@ constexpr int STAGE_RANKING_SWITCHES = 5;
 // costs one 4-byte word, so the largest map takes 128 MB.
 constexpr uint32_t STAGE_MAX_SIDE_CELLS = 65536;
 constexpr uint64_t STAGE_MAX_MAP_CELLS = uint64_t{1} << 25;
+// The most sub-steps a frame of play takes: ten times the editor's most.
+constexpr uint32_t SPEED_SUBSTEPS_MAX = 100;
 // The cells of margin around a stage in play's block map, on every side.
 constexpr uint32_t STAGE_MAP_MARGIN = 10;
 
@@ -82,6 +84,10 @@ struct ReportedSize<cEdBackground> {
   static constexpr int value = 112;
 };
 
+// A placed chara that is a player with a picture: the first one is player
+// 1's start.
+bool IsPlayerPlacement(const cEdChara& c);
+
 class cEdStage : public cEdRecord {
  public:
   cEdStage();
@@ -94,12 +100,14 @@ class cEdStage : public cEdRecord {
   void WriteForReplay(cDataFile& f, cEdStage& stage);
   void Normalize();
   // Stores the level as given and derives the speed values (fields 87 to
-  // 93 and the flow time factor) from SpeedLevelInUse.
+  // 93 and the flow time factor) from SpeedSubSteps.
   void SetSpeedLevel(uint32_t nLevel);
-  // The stored level when it is one of the editor's 1 to 19, else 10: a
-  // level of 0 would give no sub-steps at all, 20 and more more sub-steps
-  // than the play loop is made for.
-  uint32_t SpeedLevelInUse() const;
+  // The sub-steps of a frame at the stored level: level - 10 for levels 11
+  // to 19, else the level itself. Two levels are bounded: 0, which would
+  // divide every speed by zero, plays as 1; past SPEED_SUBSTEPS_MAX, a
+  // frame's work (a pass over every object per sub-step) and the products
+  // of times by 6n would have no bound, so it plays as that many.
+  uint32_t SpeedSubSteps() const;
   // Frames per second for the pacing, which divides by it, and for every
   // count of frames per second of play: 60 for a stored 0 or a rate above
   // 1,000 no display can show.
@@ -116,7 +124,8 @@ class cEdStage : public cEdRecord {
   uint32_t MapHeight() const;
   int MapRowShift() const;
   bool PlacementInMap(uint32_t nColumn, uint32_t nRow) const;
-  // The first placed chara that is a player with a picture; -1 when none.
+  // The first placed chara that is a player with a picture
+  // (IsPlayerPlacement); -1 when none.
   int FindPlayerPlacement() const;
   bool HasPlayerPlacement() const { return FindPlayerPlacement() >= 0; }
   // Empties the palettes and placements (and frees their storage).
@@ -158,7 +167,7 @@ class cEdStage : public cEdRecord {
   int32_t m_nAutoScrollX{};        // 19 tenths
   int32_t m_nAutoScrollY{};        // 20
   double m_dGravityBase{};         // 21
-  uint32_t m_nSpeedLevel{};        // 22 1 to 19 (SpeedLevelInUse)
+  uint32_t m_nSpeedLevel{};        // 22 1 to 19 in the editor (SpeedSubSteps)
   uint32_t m_nHitFrequency{};      // 23 0: every sub-step
   uint32_t m_nBgm{};               // 24 Bgm database index
   uint32_t m_nBgmOption{};         // 25 from 166

@@ -32,9 +32,11 @@ void WritePlacedList(cVector<T>& v, cDataFile& f) {
 // read stops between records and the caller discards what was read. No more
 // than nKeep placements are kept, as play makes no more objects of the
 // kind: the rest are read past, each into the same scratch record, and the
-// report says how many were left out.
-template <class T>
-void ReadPlacedList(cVector<T>& v, cDataFile& f, const char* pszWhat, size_t nKeep) {
+// report says how many were left out. Of those, the first that keepPast
+// asks for is kept after the others, when none of them is one (player 1's
+// placement, wherever it stands).
+template <class T, class KEEPPAST>
+void ReadPlacedList(cVector<T>& v, cDataFile& f, const char* pszWhat, size_t nKeep, const KEEPPAST& keepPast) {
   uint32_t n = f.ReadCount(MIN_PLACED_BYTES, pszWhat);
   // Every element starts from the defaults. The elements of the stage read
   // before are reused: assigning a default to one keeps the storage of its
@@ -62,16 +64,28 @@ void ReadPlacedList(cVector<T>& v, cDataFile& f, const char* pszWhat, size_t nKe
   }
   v.erase(v.begin() + static_cast<ptrdiff_t>(std::min(nRead, v.size())), v.end());
   if (nRead < nKeep || nRead >= n || f.Failed()) return;
+  bool bKeptPast = std::any_of(v.begin(), v.end(), keepPast);
   T skipped;
   size_t nLeft = 0;
-  for (; nRead < n && !f.Failed(); ++nRead, ++nLeft) {
+  for (; nRead < n && !f.Failed(); ++nRead) {
     if (IsThreadStopRequested()) return;
     skipped = proto;
     uint32_t dropped = 0;
     f.ReadU32(dropped);
     skipped.Read(f);
+    if (!bKeptPast && keepPast(skipped)) {
+      v.push_back(std::move(skipped));
+      bKeptPast = true;
+      continue;
+    }
+    ++nLeft;
   }
-  if (!f.Failed()) Reportf("the stage keeps at most %zu %s: %zu more are left out", nKeep, pszWhat, nLeft);
+  Reportf("the stage keeps at most %zu %s: %zu more are left out", nKeep, pszWhat, nLeft);
+}
+
+template <class T>
+bool KeepNonePast(const T&) {
+  return false;
 }
 
 }  // namespace
@@ -98,14 +112,20 @@ void cEdStage::Read(cDataFile& f) {
   }
   if (v < DATA_VERSION_CURRENT) ConvertOlder(v);
   Normalize();
+  // Play holds the map to the block map's bound (MapWidth, MapHeight): once
+  // per read, the report says so.
+  if (MapWidth() != m_nWidth || MapHeight() != m_nHeight) {
+    Reportf("stage file %s: the map of %u x %u cells is played as %u x %u, the most the block map holds",
+            f.Path().c_str(), m_nWidth, m_nHeight, MapWidth(), MapHeight());
+  }
 }
 
 void cEdStage::ReadPlacementLists(cDataFile& f) {
-  ReadPlacedList(m_vecBlock, f, "placed blocks", LIVE_MAX[LIVE_BLOCK]);
+  ReadPlacedList(m_vecBlock, f, "placed blocks", LIVE_MAX[LIVE_BLOCK], KeepNonePast<cEdBlock>);
   if (IsThreadStopRequested()) return;
-  ReadPlacedList(m_vecChara, f, "placed charas", LIVE_MAX[LIVE_CHARA]);
+  ReadPlacedList(m_vecChara, f, "placed charas", LIVE_MAX[LIVE_CHARA], IsPlayerPlacement);
   if (IsThreadStopRequested()) return;
-  ReadPlacedList(m_vecItem, f, "placed items", LIVE_MAX[LIVE_ITEM]);
+  ReadPlacedList(m_vecItem, f, "placed items", LIVE_MAX[LIVE_ITEM], KeepNonePast<cEdItem>);
 }
 
 void cEdStage::ConvertOlder(int v) {

@@ -63,14 +63,14 @@ void CopyStageSettings(cEdStage& dst, cEdStage& src) {
 BOOL CheckStageFile(const std::string& path) {
   FILE* fp = OpenFile(path, "rb");
   if (!fp) return TRUE;
+  // A file too short for its version word keeps the version read last, and
+  // is tested as a file of that version.
   uint32_t nVersion = 0;
-  bool bOk = std::fread(&nVersion, 4, 1, fp) == 1;
-  if (bOk) {
-    g_nFileDataVersion = static_cast<int32_t>(nVersion);
-    if (g_nFileDataVersion >= 174) {
-      uint32_t nMark = 0;
-      bOk = std::fseek(fp, -4, SEEK_END) == 0 && std::fread(&nMark, 4, 1, fp) == 1 && nMark == STAGE_END_MARK;
-    }
+  if (std::fread(&nVersion, 4, 1, fp) == 1) g_nFileDataVersion = static_cast<int32_t>(nVersion);
+  bool bOk = true;
+  if (g_nFileDataVersion >= 174) {
+    uint32_t nMark = 0;
+    bOk = std::fseek(fp, -4, SEEK_END) == 0 && std::fread(&nMark, 4, 1, fp) == 1 && nMark == STAGE_END_MARK;
   }
   std::fclose(fp);
   if (!bOk) DamagedStageBox(path);

@@ -18,7 +18,8 @@ bool SlotInRange(int nSlot) { return nSlot >= 0 && nSlot < kProgressSlotCount; }
 // The story play kind's lives setting; a settings file without one reads 0.
 uint32_t StoryListValue(const cVector<uint32_t>& v) { return v.empty() ? 0 : v[0]; }
 
-// The slot's file read over a reset record: 1 when it read whole.
+// The slot's file read over a reset record: 1 when it could be opened (a
+// short one is read as far as it goes).
 BOOL ReadSlotFile(int nSlot, cEdProgress& p) {
   ProgressReset(p);
   return p.LoadFromFile(MakeStorySlotPath(nSlot));

@@ -147,6 +147,17 @@ void ReadStringList(cDataFile& f, cVector<std::string>& v, const char* pszWhat) 
   }
 }
 
+// A list of records; one whose count lies past the end of a short file
+// keeps what it held, as the members past the end do.
+template <class T>
+void ReadSystemRecordList(cDataFile& f, cVector<T>& v, const char* pszWhat) {
+  const cDataFile::READMARK at = f.Mark();
+  uint32_t n = 0;
+  if (!f.ReadU32(n)) return;
+  f.Rewind(at);
+  ReadRecordList(f, v, pszWhat);
+}
+
 void WriteStringList(cDataFile& f, const cVector<std::string>& v) {
   f.WriteU32(static_cast<uint32_t>(v.size()));
   for (const std::string& s : v) f.WriteString(s);
@@ -191,8 +202,9 @@ cEdSystemElemC NumberKey(const char* pszName, uint32_t nValue) {
 void cEdSystem::Read(cDataFile& f) {
   const int v = g_nFileDataVersion;
   cEdRecord::Read(f);
-  if (!f.Failed()) ReadLists(f, v);
-  if (f.Failed()) return;
+  // A short file reads as far as it goes; the conversions and the music
+  // bounds then hold for what it left.
+  ReadLists(f, v);
   if (v < DATA_VERSION_CURRENT) ConvertOlder(v);
   ClampBgmIndices();
 }
@@ -200,18 +212,18 @@ void cEdSystem::Read(cDataFile& f) {
 void cEdSystem::ReadLists(cDataFile& f, int v) {
   ReadByteList(f, m_vecCarryStatus, "carry status list");
   if (v >= 501) ReadByteList(f, m_vecResetSwitch, "reset switch list");
-  ReadRecordList(f, m_vecStatusItem, "status item list");
+  ReadSystemRecordList(f, m_vecStatusItem, "status item list");
   ReadU32List(f, m_vecStartLives, "start lives list");
   if (v >= 191) ReadU32List(f, m_vecInfiniteLives, "infinite lives list");
-  if (v >= 186) ReadRecordList(f, m_vecRankingSwitch, "ranking switch list");
+  if (v >= 186) ReadSystemRecordList(f, m_vecRankingSwitch, "ranking switch list");
   ReadStringList(f, m_vecText, "text list");
   ReadStringList(f, m_vecSystemSoundFile, "system sound list");
   ReadU32List(f, m_vecScreenBgm, "screen music list");
   if (v >= 202) ReadByteList(f, m_vecScreenBgmLoop, "screen music loop list");
-  ReadRecordList(f, m_vecTitleMenu, "title menu");
-  ReadRecordList(f, m_vecSaveMenu, "save menu");
-  ReadRecordList(f, m_vecOptionMenu, "option menu");
-  ReadRecordList(f, m_vecIniKey, "System.ini key table");
+  ReadSystemRecordList(f, m_vecTitleMenu, "title menu");
+  ReadSystemRecordList(f, m_vecSaveMenu, "save menu");
+  ReadSystemRecordList(f, m_vecOptionMenu, "option menu");
+  ReadSystemRecordList(f, m_vecIniKey, "System.ini key table");
 }
 
 void cEdSystem::Write(cDataFile& f) {
@@ -363,7 +375,8 @@ void cEdSystem::ClampBgmIndices(int nMusicCount) {
 const char* const SYSTEM_DAT_PATH = "data\\System.dat";
 
 BOOL LoadSystem() {
-  // Read over a copy, so that a damaged file leaves the settings whole.
+  // Read over a copy of the settings held (the defaults at start-up): the
+  // members past the end of a short file keep their values.
   cEdSystem sys = g_System;
   if (!sys.LoadFromFile(SYSTEM_DAT_PATH)) return 0;
   g_System = std::move(sys);

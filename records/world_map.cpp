@@ -57,8 +57,9 @@ void cEdWorldMap::Read(cDataFile& f) {
   ReadValueList(f, m_vCell, "world map cells");
   ReadRecordList(f, m_vEvent, "world map events");
   ReadRecordList(f, m_vEventB, "world map default events");
-  if (f.Failed()) return;
-  if (!CheckGrid(f)) return;
+  // A short file reads as far as it goes; the grid is then made to fit
+  // the size as for any other file.
+  CheckGrid(f);
   Normalise();
 }
 
@@ -137,10 +138,15 @@ void cEdWorldMap::ResizeGrid(int nWidth, int nHeight) {
   }
 }
 
-bool cEdWorldMap::CheckGrid(cDataFile& f) {
+void cEdWorldMap::CheckGrid(cDataFile& f) {
   if (!SizeFits(m_nWidth, m_nHeight)) {
-    f.Fail("world map size");
-    return false;
+    // A size no grid can hold: the nearest that one can, the height giving
+    // way to the width.
+    f.Note("world map size");
+    const int32_t nWidth = static_cast<int32_t>(std::clamp<int64_t>(m_nWidth, 1, WORLDMAP_MAX_CELLS));
+    const int64_t nRows = WORLDMAP_MAX_CELLS >> PitchShiftFor(nWidth);
+    m_nWidth = nWidth;
+    m_nHeight = static_cast<int32_t>(std::clamp<int64_t>(m_nHeight, 1, nRows));
   }
   // The scene finds cell (x, y) at (y << shift) + x: the pitch must be the
   // shift's power of two, hold a row, and the grid hold every row.
@@ -148,7 +154,7 @@ bool cEdWorldMap::CheckGrid(cDataFile& f) {
   const bool bPitchSound = bShiftSound && m_nPitch == (int32_t{1} << m_nPitchShift) && m_nPitch >= m_nWidth;
   const bool bCountSound = bPitchSound && static_cast<int64_t>(m_nPitch) * m_nHeight <= WORLDMAP_MAX_CELLS &&
                            m_vCell.size() == static_cast<size_t>(m_nPitch) * static_cast<size_t>(m_nHeight);
-  if (bCountSound) return true;
+  if (bCountSound) return;
   Reportf(Sjis("%s のマップの区画が幅と高さに合わないため、作り直しました（%d × %d、%d 区画）").c_str(),
           f.Path().c_str(), m_nWidth, m_nHeight, static_cast<int>(m_vCell.size()));
   if (!bPitchSound) {
@@ -158,20 +164,19 @@ bool cEdWorldMap::CheckGrid(cDataFile& f) {
     m_nPitch = int32_t{1} << m_nPitchShift;
   }
   ResizeGrid(m_nWidth, m_nHeight);
-  return true;
 }
 
 void cEdWorldMap::Normalise() {
-  // Positions are pulled into the grid from both sides: a negative start or
-  // event position would pass a "below the size" test and index outside it.
+  // The start is pulled into the grid from both sides: a negative start
+  // would pass a "below the size" test and index outside it. Events are
+  // only found by their position, never index the grid, and keep a
+  // negative one.
   if (m_nStartX >= m_nWidth) m_nStartX = m_nWidth - 1;
   if (m_nStartY >= m_nHeight) m_nStartY = m_nHeight - 1;
   if (m_nStartX < 0) m_nStartX = 0;
   if (m_nStartY < 0) m_nStartY = 0;
   m_vEvent.erase(std::remove_if(m_vEvent.begin(), m_vEvent.end(),
-                                [this](const cEdWorldEvent& e) {
-                                  return e.m_nX < 0 || e.m_nY < 0 || e.m_nX >= m_nWidth || e.m_nY >= m_nHeight;
-                                }),
+                                [this](const cEdWorldEvent& e) { return e.m_nX >= m_nWidth || e.m_nY >= m_nHeight; }),
                  m_vEvent.end());
 }
 
@@ -263,8 +268,9 @@ const std::vector<std::string>& WorldEndActionNames() {
 }
 
 BOOL LoadWorldMap() {
-  // Read into a copy, so that a damaged file leaves nothing half-read behind.
-  cEdWorldMap map;
+  // Read over a copy of the map held so far (the defaults at start-up): a
+  // short file leaves the members past its end as they were.
+  cEdWorldMap map = g_WorldMap;
   if (!map.LoadFromFile(WORLDMAP_PATH)) {
     ReportLogAndErrorBoxf(Sjis("%s のロードに失敗！").c_str(), WORLDMAP_PATH);
     return 0;

@@ -66,9 +66,9 @@ class cEdWorldMap : public cEdRecord {
   // The grid as pitch and shift for nWidth, keeping the cells of the old
   // layout when that layout is a sound one.
   void ResizeGrid(int nWidth, int nHeight);
-  // Makes the grid fit its width and height; false when the size itself is
-  // unusable, and the file is then marked damaged.
-  bool CheckGrid(cDataFile& f);
+  // Makes the grid fit its width and height, and a size no grid can hold
+  // the nearest one that can (with a report line).
+  void CheckGrid(cDataFile& f);
   void Normalise();
 };
 

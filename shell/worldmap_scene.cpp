@@ -451,7 +451,11 @@ void cSceneWorldMap::DrawMapView() {
     const int64_t sy = int64_t{e->m_nKind} * kMapCell;
     if (sy >= lpEvent->nHeight) continue;
     const int32_t sx = FlagAt(e->m_nPassFlag) ? kMapCell : 0;
-    DDBltFast(lpView, (entry.m_nX - ox) * kMapCell, (entry.m_nY - oy) * kMapCell, kMapCell, kMapCell, lpEvent, sx,
+    // An event far left of or above the map (a negative position) is off
+    // the view, and its pixel position would not fit an int.
+    const int64_t dx = (int64_t{entry.m_nX} - ox) * kMapCell, dy = (int64_t{entry.m_nY} - oy) * kMapCell;
+    if (dx <= -kMapCell || dy <= -kMapCell || dx >= 640 || dy >= 480) continue;
+    DDBltFast(lpView, static_cast<int32_t>(dx), static_cast<int32_t>(dy), kMapCell, kMapCell, lpEvent, sx,
               static_cast<int32_t>(sy), 1);
   }
   lpView->bLost = 0;

@@ -83,17 +83,17 @@ TEST(StartupE2E, AMissingCommandLineStageIsReportedAndTheTitleStarts) {
       << folder.ReadFile("Report_Game.txt");
 }
 
-// A damaged or missing project file is named on its error box and the
-// program ends with a failure, after taking down what it had started (the
-// graphics among them when the failure comes after them).
+// A missing project file is named on its error box and the program ends
+// with a failure, after taking down what it had started (the graphics among
+// them when the failure comes after them). A short or damaged one is read
+// as far as it goes (short_files_e2e_test.cpp).
 TEST(StartupE2E, ABadProjectFileEndsWithAFailure) {
   struct CASE {
     const char* pszFile;
     std::string bytes;  // empty: the file is removed
     const char* pszBox;
   } cases[] = {
-      {"data/System.dat", std::string("\x9b\x02\0\0\x40\0\0\0\x01", 9),
-       "[エラー] data\\System.dat の読み込みに失敗…"},
+      {"data/System.dat", "", "[エラー] data\\System.dat の読み込みに失敗…"},
       {"bmp/Title.bmp", "", "[エラー] bmp\\Title.bmp の読み込みに失敗！"},
       {"data/CommonPalette.cplt4", "", "[エラー] data\\CommonPalette.cplt4 のロードに失敗！"},
       {"data/database/Effect.dat", "", "[エラー] data\\database\\Effect.dat のロードに失敗！"},

@@ -67,9 +67,13 @@ TEST_F(CommonPaletteFile, EmptyListsLoadPaddedToTwoWithTheFixedHeads) {
   EXPECT_EQ(g_CommonPalette.m_vecBlock[1].m_nPassSide, BLOCK_NO_PASS_SIDE);
 }
 
-TEST_F(CommonPaletteFile, AFileWithoutItsListsFailsAndLeavesAUsablePalette) {
+// Only the version word and the two zero words: the counts past the end
+// are 0, and the lists are padded as empty ones are.
+TEST_F(CommonPaletteFile, TheTwelveByteFileLoadsAsThreePaddedLists) {
   m_Tmp.WriteFile(Path(), Words({667, 0, 0}));
-  EXPECT_FALSE(LoadCommonPalette());
+  g_CommonPalette.m_vecBlock.assign(5, cEdBlock());
+  g_CommonPalette.m_vecChara.assign(5, cEdChara());
+  EXPECT_TRUE(LoadCommonPalette());
   EXPECT_EQ(g_CommonPalette.m_vecBlock.size(), 2u);
   EXPECT_EQ(g_CommonPalette.m_vecChara.size(), 2u);
   EXPECT_EQ(g_CommonPalette.m_vecItem.size(), 2u);
@@ -187,7 +191,8 @@ TEST_F(CommonPaletteFile, FloodsOfSmallEntriesCostAFewTimesTheirBytes) {
     // 30 to 60 times the file before the entries let go of their tables.
     EXPECT_LT(r.nPeakBytes, 24 * r.nFileBytes);
   }
-  // A list longer than 16 bits can name is damage.
+  // A list longer than 16 bits can name reads whole; its entries past that
+  // are never named. It costs what any other list of its bytes does.
   cEdCommonPalette none;
   none.Normalize();
   cEdCommonPalette one = none;
@@ -199,6 +204,11 @@ TEST_F(CommonPaletteFile, FloodsOfSmallEntriesCostAFewTimesTheirBytes) {
   ASSERT_TRUE(SplitAtListCount(withNone, m_Tmp.ReadFile(Path()), flood));
   flood.strElement = kBlock;
   flood.nBytes = 70000 * kBlock.size();
-  RunElementFloodHarness(flood, "data\\CommonPalette.cplt4", [] { EXPECT_FALSE(LoadCommonPalette()); });
-  EXPECT_NE(m_Tmp.ReadFile("Report_Game.txt").find("block list"), std::string::npos);
+  g_CommonPalette = cEdCommonPalette();
+  ELEMENTFLOODRESULT r =
+      RunElementFloodHarness(flood, "data\\CommonPalette.cplt4", [] { EXPECT_TRUE(LoadCommonPalette()); });
+  EXPECT_EQ(g_CommonPalette.m_vecBlock.size(), r.nElements + flood.nTailElements);
+  EXPECT_GT(g_CommonPalette.m_vecBlock.size(), 65536u);
+  EXPECT_LT(r.nPeakBytes, 24 * r.nFileBytes);
+  EXPECT_EQ(m_Tmp.ReadFile("Report_Game.txt"), "");
 }

@@ -88,6 +88,24 @@ size_t DatabaseListSize(const cEdDatabase& db, int i) {
   return an[i];
 }
 
+void DropLastEntry(cEdDatabase& db, int i) {
+  auto drop = [](auto& v) {
+    if (!v.empty()) v.pop_back();
+  };
+  switch (i) {
+    case 0: return drop(db.m_vecAnimeSet);
+    case 1: return drop(db.m_vecAnime);
+    case 2: return drop(db.m_vecBmpCharaExc);
+    case 3: return drop(db.m_vecSwordType);
+    case 4: return drop(db.m_vecEffect);
+    case 5: return drop(db.m_vecCharaEffect);
+    case 6: return drop(db.m_vecScrEffect);
+    case 7: return drop(db.m_vecPicture);
+    case 8: return drop(db.m_vecSound);
+    case 9: return drop(db.m_vecBgm);
+  }
+}
+
 // The record an entry of file i reads into, and the entries as the report
 // names them.
 const size_t kRecordBytes[DATABASE_FILE_COUNT] = {
@@ -212,28 +230,48 @@ std::string NativePath(const std::string& gamePath) {
   return s;
 }
 
-TEST_F(Database, ADamagedFileFailsLikeAMissingOneAndKeepsItsList) {
-  struct Case {
-    int nFile;
-    int nCut;  // bytes kept; -1: a whole file whose list is empty
-  } cases[] = {{8, 30}, {1, 7}, {3, 60}, {5, -1}, {6, -1}};
-  for (const Case& c : cases) {
+// Each file cut in its last entry loads: the entries before stand as
+// written, the last keeps the defaults of what lies past the cut, and the
+// report has the file's line.
+TEST_F(Database, EachFileCutInItsLastEntryLoadsWithItsEntries) {
+  for (int i = 0; i < DATABASE_FILE_COUNT; ++i) {
+    SCOPED_TRACE(i);
     g_Database = cEdDatabase();
     ASSERT_TRUE(WriteDatabaseFiles(m_Fixture));
-    const std::string native = NativePath(DatabaseFilePath(c.nFile));
-    std::string bytes = m_Tmp.ReadFile(native);
-    bytes = c.nCut < 0 ? std::string("\x9B\x02\0\0\0\0\0\0", 8) : bytes.substr(0, c.nCut);
-    m_Tmp.WriteFile(native, bytes);
-    cEdDatabase defaults;
+    const std::string native = NativePath(DatabaseFilePath(i));
+    const std::string whole = m_Tmp.ReadFile(native);
+    const size_t nEntries = DatabaseListSize(m_Fixture, i);
+    if (nEntries == 0) continue;
+    // The last entry's bytes: what the file loses when its list does.
+    cEdDatabase shorter = m_Fixture;
+    DropLastEntry(shorter, i);
+    ASSERT_TRUE(WriteDatabaseFiles(shorter));
+    const size_t nLast = whole.size() - m_Tmp.ReadFile(native).size();
+    ASSERT_TRUE(WriteDatabaseFiles(m_Fixture));
+    m_Tmp.WriteFile(native, whole.substr(0, whole.size() - nLast / 2));
+    ASSERT_TRUE(OpenReport("Report_Game.txt"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadDatabases(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(DatabaseListSize(g_Database, i), nEntries);
+    const std::string r = ReportText();
+    EXPECT_EQ(std::count(r.begin(), r.end(), '\n'), 1) << r;
+  }
+}
+
+// A chara-effect or screen-effect list left empty cannot be played: the
+// load stops with the file's box, as for a missing file.
+TEST_F(Database, AnEmptyEffectListStopsTheLoadWithItsBox) {
+  for (int nFile : {5, 6}) {
+    g_Database = cEdDatabase();
+    ASSERT_TRUE(WriteDatabaseFiles(m_Fixture));
+    const std::string native = NativePath(DatabaseFilePath(nFile));
+    m_Tmp.WriteFile(native, std::string("\x9B\x02\0\0\0\0\0\0", 8));
     testing::internal::CaptureStderr();
     EXPECT_EQ(LoadDatabases(), 0) << native;
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(Cp932ToUtf8(DatabaseFilePath(c.nFile)) + " のロードに失敗！"), std::string::npos) << err;
-    EXPECT_EQ(DatabaseFileBytes(g_Database, c.nFile), DatabaseFileBytes(defaults, c.nFile)) << native;
+    EXPECT_NE(err.find(Cp932ToUtf8(DatabaseFilePath(nFile)) + " のロードに失敗！"), std::string::npos) << err;
   }
-  // One report line per damaged file.
-  std::string r = ReportText();
-  EXPECT_EQ(std::count(r.begin(), r.end(), '\n'), 5) << r;
 }
 
 TEST_F(Database, RunTablesFollowTheFramesOfEveryEntry) {
@@ -542,8 +580,8 @@ TEST_F(Database, EntriesPastWhatAReferenceCanNameAreLeftOutWithAReportLine) {
 }
 
 // The entries kept are the file's first; those left out are read all the
-// same, so one damaged among them fails the file, and a whole file loads
-// with the others.
+// same, and a whole file loads with the others. A file cut among those left
+// out still keeps the first.
 TEST_F(Database, EntriesLeftOutAreStillRead) {
   const size_t nKeep = DATABASE_MAX_ENTRIES[3];
   m_Fixture.m_vecSwordType.resize(nKeep + 44);
@@ -559,7 +597,7 @@ TEST_F(Database, EntriesLeftOutAreStillRead) {
   const std::string native = NativePath(DatabaseFilePath(3));
   std::string bytes = m_Tmp.ReadFile(native);
   m_Tmp.WriteFile(native, bytes.substr(0, bytes.size() - 1));
-  cEdDatabase defaults;
-  EXPECT_EQ(LoadOneDatabaseFile(3), 0);
-  EXPECT_EQ(DatabaseFileBytes(g_Database, 3), DatabaseFileBytes(defaults, 3));
+  EXPECT_EQ(LoadOneDatabaseFile(3), 1);
+  ASSERT_EQ(g_Database.m_vecSwordType.size(), nKeep);
+  EXPECT_EQ(g_Database.m_vecSwordType[nKeep - 1].strName, std::to_string(nKeep - 1));
 }

@@ -457,20 +457,25 @@ TEST_F(FlowRecords, DamagedFlowFilesFailCleanly) {
     }, plan);
   }
 
-  // A list count the rest of the file cannot hold.
+  // A list count the rest of the file cannot hold ends the list at the
+  // bytes: no more elements than they can hold, and one line for the file.
   std::string bad = good;
   bad.replace(12, 4, U32(0x7FFFFFFF));
   m_Tmp.WriteFile("bad.dat", bad);
+  ASSERT_TRUE(OpenReport("Report_Game.txt"));
   cFlowListFile r;
-  EXPECT_FALSE(r.LoadFromFile("bad.dat"));
+  EXPECT_TRUE(r.LoadFromFile("bad.dat"));
+  EXPECT_LE(r.m_vecFlow.size(), bad.size() / 8);
+  EXPECT_NE(m_Tmp.ReadFile("Report_Game.txt").find("bad.dat"), std::string::npos);
 }
 
 // Nested counts each claim the same rest of the file: three levels of
 // command and flow lists, the innermost followed by filler that reads as
-// damage. A damaged read holds none of the elements it only claimed, and
-// the room the lists take at once is no more than one list's for the whole
-// file: a count read inside an element leaves the later elements their
-// bytes, so the second level's counts already fail.
+// damage. A damaged read holds none of the elements it only claimed past
+// the file's end, and the room the lists take at once is about one list's
+// for the whole file: a count read inside an element leaves the later
+// elements their bytes, so the second level's counts are already cut to
+// what is left.
 TEST_F(FlowRecords, ClaimedButUnreadElementsAreNotBuilt) {
   const uint32_t nFiller = 4096;
   std::string s = U32(0) + U32(0);  // the file record's base part
@@ -486,21 +491,22 @@ TEST_F(FlowRecords, ClaimedButUnreadElementsAreNotBuilt) {
   cFlowListFile r;
   {
     cAllocationProbe probe;
-    EXPECT_FALSE(r.LoadFromFile("claims.dat"));
+    EXPECT_TRUE(r.LoadFromFile("claims.dat"));
     if (cAllocationProbe::Available()) {
-      // The flows of the first level take nFiller / 20 records at once; each
-      // level again, the room would reach six lists'.
-      EXPECT_LT(probe.PeakBytes(), s.size() + (nFiller / 20) * sizeof(cEdFlow) + 8192);
+      // The flows of the first level take nFiller / 20 records at once, the
+      // lists cut to the bytes left a few more, and the report lines of the
+      // damage theirs; each level again, the room would reach six lists'.
+      EXPECT_LT(probe.PeakBytes(), s.size() + (nFiller / 20) * sizeof(cEdFlow) + 16384);
     }
   }
-  EXPECT_TRUE(r.m_vecFlow.empty()) << r.m_vecFlow.size() << " flows";
+  EXPECT_LE(r.m_vecFlow.size(), nFiller / 20);
   EXPECT_EQ(ReportLinesWith("command list"), 1);
 }
 
-TEST_F(FlowRecords, DeeplyNestedFlowsFailWithOneReportLine) {
+TEST_F(FlowRecords, DeeplyNestedFlowsEndTheReadWithOneReportLine) {
   m_Tmp.WriteFile("deep.dat", NestedFlowListFileBytes(100000));
   cFlowListFile r;
-  EXPECT_FALSE(r.LoadFromFile("deep.dat"));
+  EXPECT_TRUE(r.LoadFromFile("deep.dat"));
   EXPECT_EQ(ReportLinesWith("flow nesting"), 1);
 
   // Nesting up to the limit reads whole.
@@ -516,7 +522,7 @@ TEST_F(FlowRecords, DeeplyNestedFlowsFailWithOneReportLine) {
   EXPECT_EQ(nDepth, MAX_FLOW_NESTING);
   m_Tmp.WriteFile("over.dat", NestedFlowListFileBytes(MAX_FLOW_NESTING + 1));
   cFlowListFile over;
-  EXPECT_FALSE(over.LoadFromFile("over.dat"));
+  EXPECT_TRUE(over.LoadFromFile("over.dat"));
 
   // The deep file through the corruption harness (a sample: each variant
   // is megabytes long).

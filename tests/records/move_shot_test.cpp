@@ -221,10 +221,12 @@ TEST_F(MoveShot, DamagedRecordsFailCleanly) {
     cEdMove r;
     r.LoadFromFile("move.dat");
   });
-  // More fields than the layout has is damage, not a reason to read on.
+  // More fields than the layout has: the file still loads, and the checked
+  // access reports the field past the table.
   std::string bad = good;
   bad.replace(4, 4, U32(33));
   m_Tmp.WriteFile("bad.dat", bad);
   cEdMove r;
-  EXPECT_FALSE(r.LoadFromFile("bad.dat"));
+  EXPECT_TRUE(r.LoadFromFile("bad.dat"));
+  EXPECT_NE(m_Tmp.ReadFile("Report_Game.txt").find("err V["), std::string::npos);
 }

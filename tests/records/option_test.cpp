@@ -124,13 +124,20 @@ TEST_F(OptionFileTest, OlderFileHasTheSameLayout) {
   EXPECT_EQ(g_Option.m_szRankingName, "old");
 }
 
-TEST_F(OptionFileTest, DamagedFileLeavesTheOptionsAndReaderSurvives) {
+// A short file keeps the values it holds; the members past its end keep
+// theirs (here the defaults of the start-up).
+TEST_F(OptionFileTest, AShortFileKeepsWhatItHoldsAndReaderSurvivesDamage) {
+  g_Option = cEdOption();
   g_Option.m_nSeVolume = 3;
-  std::string good = OptionFile(667, {4, 0, 2, 1}, "old");
-  m_Tmp.WriteFile("user_data/Option.dat", good.substr(0, good.size() - 2));
-  EXPECT_FALSE(LoadOption());
+  m_Tmp.WriteFile("user_data/Option.dat", Words({667, 4, 5, 0}));
+  EXPECT_TRUE(LoadOption());
+  EXPECT_EQ(g_Option.m_nHbt, 5);
+  EXPECT_EQ(g_Option.m_bMusic, 0);
   EXPECT_EQ(g_Option.m_nSeVolume, 3);
   EXPECT_EQ(g_Option.m_szRankingName, "aaa");
+  EXPECT_NE(m_Tmp.ReadFile("Report_Game.txt").find("Option.dat"), std::string::npos);
+
+  std::string good = OptionFile(667, {4, 0, 2, 1}, "old");
 
   RunCorruptionHarness(good, "user_data\\Option.dat", [] {
     LoadOption();

@@ -102,7 +102,9 @@ TEST_F(RankingFileTest, SavedRankingLoadsBackPerPlayKind) {
   EXPECT_EQ(back.m_vecTable[2].m_bHigherFirst, 0u);
 }
 
-TEST_F(RankingFileTest, DamagedFileGivesTheDefaultRanking) {
+// A short file reads as far as it goes: the rows it holds stay, and the
+// tables are whole.
+TEST_F(RankingFileTest, AShortFileKeepsTheRowsItHolds) {
   cEdRankingSet set;
   RankTableInsert(set.m_vecTable[0], "abc", 900);
   ASSERT_TRUE(SaveUserDataRecord(set, 0, "Forest."));
@@ -111,12 +113,11 @@ TEST_F(RankingFileTest, DamagedFileGivesTheDefaultRanking) {
 
   cEdRankingSet back;
   RankTableInsert(back.m_vecTable[1], "old", 5);
-  EXPECT_FALSE(LoadUserDataRecord(back, 0, "Forest."));
+  EXPECT_TRUE(LoadUserDataRecord(back, 0, "Forest."));
   ASSERT_EQ(back.m_vecTable.size(), 5u);
-  for (const cEdRankTable& t : back.m_vecTable) {
-    ASSERT_EQ(t.m_vecEntry.size(), 20u);
-    EXPECT_EQ(t.m_vecEntry[0].m_bUsed, 0u);
-  }
+  for (const cEdRankTable& t : back.m_vecTable) ASSERT_EQ(t.m_vecEntry.size(), 20u);
+  EXPECT_EQ(back.m_vecTable[0].m_vecEntry[0].m_strName, "abc");
+  EXPECT_EQ(back.m_vecTable[0].m_vecEntry[0].m_nValue, 900);
 }
 
 TEST_F(RankingFileTest, FailedSaveKeepsTheEarlierFile) {

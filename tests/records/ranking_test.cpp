@@ -78,7 +78,8 @@ TEST_F(RankingTest, RankPositions) {
       {0, {100, 200}, 150, 1},        // clear time: smaller first
       {0, {100, 200}, 0, 0},
       {0, {100, 200}, 200, 2},
-      {2, {10}, 99, 1},               // an order flag that is neither: only empty rows
+      {2, {10}, 99, 0},               // any other set flag ranks the larger first
+      {0xFFFFFFFF, {10, 5}, 7, 1},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(FindRankPosition(TableOf(c.higherFirst, c.rows), c.value), c.expect) << c.value;

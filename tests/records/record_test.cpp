@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -59,6 +60,13 @@ class RecordFiles : public cRecordFileTest {
   int ReportLines() {
     std::string r = ReportText();
     return static_cast<int>(std::count(r.begin(), r.end(), '\n'));
+  }
+  // The lines but those of checked accesses ("err V[...]").
+  int FileReportLines() {
+    std::istringstream in(ReportText());
+    int n = 0;
+    for (std::string line; std::getline(in, line);) n += line.rfind("err V", 0) != 0;
+    return n;
   }
 };
 
@@ -135,33 +143,68 @@ TEST_F(RecordFiles, NewerFileReadsWithTheNewestLayout) {
   EXPECT_EQ(ReportText(), "");
 }
 
-TEST_F(RecordFiles, DamagedFilesFailWithOneReportLine) {
+TEST_F(RecordFiles, ShortOrDamagedFilesReadAsFarAsTheyGoWithOneReportLine) {
   cToyRecord good;
+  good.m_nA = 77;
+  good.m_strA = "xyz";
+  good.m_strB = "q";
   ASSERT_TRUE(good.SaveToFile("good.dat"));
   std::string g = m_Tmp.ReadFile("good.dat");
-  const size_t strOffset = g.size() - 18;  // the string count word: "abc" and "b" follow
+  const size_t strOffset = g.size() - 18;  // the string count word: "xyz" and "q" follow
+  // What is read stays, what lies past the end keeps the value it had (the
+  // defaults 5, "abc", "b"), and the file still loads. A count past the
+  // table is also the checked access's "err V" line, which asks for the
+  // close.
   struct Case {
     const char* name;
     std::string bytes;
+    int nA;
+    const char* strA;
+    const char* strB;
+    bool bCheckedAccess;
   } cases[] = {
-      {"empty", ""},
-      {"three bytes", g.substr(0, 3)},
-      {"cut inside a string", g.substr(0, g.size() - 6)},
-      {"field count beyond the table", g.substr(0, 4) + Bytes({7, 0, 0, 0}) + g.substr(8)},
-      {"huge field count", g.substr(0, 4) + Bytes({0xFF, 0xFF, 0xFF, 0x7F}) + g.substr(8)},
-      {"string count beyond the table", g.substr(0, strOffset) + Bytes({3, 0, 0, 0}) + g.substr(strOffset + 4)},
+      {"empty", "", 5, "abc", "b", false},
+      {"three bytes", g.substr(0, 3), 5, "abc", "b", false},
+      {"cut in the fields", g.substr(0, 8 + 4 + 5), 77, "abc", "b", false},
+      {"cut before the last string", g.substr(0, g.size() - 6), 77, "xyz", "b", false},
+      {"field count beyond the table", g.substr(0, 4) + Bytes({7, 0, 0, 0}) + g.substr(8), -1, nullptr, nullptr, true},
+      {"huge field count", g.substr(0, 4) + Bytes({0xFF, 0xFF, 0xFF, 0x7F}) + g.substr(8), -1, nullptr, nullptr, true},
+      {"string count beyond the table", g.substr(0, strOffset) + Bytes({3, 0, 0, 0}) + g.substr(strOffset + 4), 77,
+       nullptr, "q", true},
       // Counts are unsigned words: one with the top bit set is no count of 0.
-      {"field count 0xFFFFFFFF", g.substr(0, 4) + Bytes({0xFF, 0xFF, 0xFF, 0xFF}) + g.substr(8)},
-      {"string count 0x80000000", g.substr(0, strOffset) + Bytes({0, 0, 0, 0x80}) + g.substr(strOffset + 4)},
-      {"string length 0xFFFFFFFF", g.substr(0, strOffset + 4) + Bytes({0xFF, 0xFF, 0xFF, 0xFF}) + g.substr(strOffset + 8)},
+      {"field count 0xFFFFFFFF", g.substr(0, 4) + Bytes({0xFF, 0xFF, 0xFF, 0xFF}) + g.substr(8), -1, nullptr, nullptr,
+       true},
+      {"string count 0x80000000", g.substr(0, strOffset) + Bytes({0, 0, 0, 0x80}) + g.substr(strOffset + 4), 77,
+       nullptr, nullptr, true},
+      // A length past the end takes the bytes that are left, to their NUL.
+      {"string length 0xFFFFFFFF", g.substr(0, strOffset + 4) + Bytes({0xFF, 0xFF, 0xFF, 0xFF}) + g.substr(strOffset + 8),
+       77, "xyz", "b", false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     ASSERT_TRUE(OpenReport("Report_Game.txt"));
     m_Tmp.WriteFile("bad.dat", c.bytes);
     cToyRecord r;
-    EXPECT_EQ(r.LoadFromFile("bad.dat"), 0) << c.name;
-    EXPECT_EQ(ReportLines(), 1) << c.name << ": " << ReportText();
+    EXPECT_EQ(r.LoadFromFile("bad.dat"), 1);
+    if (c.nA >= 0) {
+      EXPECT_EQ(r.m_nA, c.nA);
+    }
+    if (c.strA) {
+      EXPECT_EQ(r.m_strA, c.strA);
+    }
+    if (c.strB) {
+      EXPECT_EQ(r.m_strB, c.strB);
+    }
+    EXPECT_EQ(FileReportLines(), 1) << ReportText();
+    EXPECT_NE(ReportText().find("bad.dat"), std::string::npos) << ReportText();
+    EXPECT_EQ(ReportText().find("err V") != std::string::npos, c.bCheckedAccess) << ReportText();
   }
+  // Too short for its version word: the version read last stays.
+  g_nFileDataVersion = 150;
+  m_Tmp.WriteFile("bad.dat", g.substr(0, 2));
+  cToyRecord r;
+  EXPECT_EQ(r.LoadFromFile("bad.dat"), 1);
+  EXPECT_EQ(g_nFileDataVersion, 150);
   // A string length of 0 is read as the empty string, not as damage.
   ASSERT_TRUE(OpenReport("Report_Game.txt"));
   m_Tmp.WriteFile("zero.dat", g.substr(0, strOffset + 4) + Bytes({0, 0, 0, 0}) + g.substr(strOffset + 12));

@@ -90,24 +90,19 @@ TEST_F(ReplayFileTest, FilesOfEachVersionReadBack) {
   }
 }
 
-TEST_F(ReplayFileTest, DamagedFilesLeaveTheLiveStateAlone) {
+// A short file is read as far as it goes into a fresh stage and record; it
+// plays back when its stage has its player, and otherwise the live state
+// stays as it was.
+TEST_F(ReplayFileTest, ShortFilesReadAsFarAsTheyGo) {
   ASSERT_TRUE(SaveAtVersion(667, "user_data\\rpl4\\good.rpl4_667"));
   const std::string bytes = m_Tmp.ReadFile("user_data/rpl4/good.rpl4_667");
   cEdStage noPlayer = m_Stage;
   noPlayer.m_vecChara.clear();
   ASSERT_TRUE(SaveReplay(m_Keys, "user_data\\rpl4\\np.rpl4_667", noPlayer, noPlayer, m_Progress));
 
-  const struct {
-    const char* pszName;
-    std::string strBytes;
-  } kCases[] = {
-      {"version word only", bytes.substr(0, 4)},
-      {"cut in the stage", bytes.substr(0, bytes.size() / 3)},
-      {"cut in the progress", bytes.substr(0, bytes.size() - 8)},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.pszName);
-    m_Tmp.WriteFile("user_data/rpl4/bad.rpl4_667", c.strBytes);
+  {
+    // Nothing but the version word: no player, nothing taken.
+    m_Tmp.WriteFile("user_data/rpl4/bad.rpl4_667", bytes.substr(0, 4));
     cKeyRecord keys = m_Keys;
     cEdStage stage;
     stage.m_strText = "live";
@@ -117,6 +112,17 @@ TEST_F(ReplayFileTest, DamagedFilesLeaveTheLiveStateAlone) {
     EXPECT_EQ(stage.m_strText, "live");
     EXPECT_EQ(progress.m_nLives, 3);
     EXPECT_EQ(keys.m_vecKeys1.size(), m_Keys.m_vecKeys1.size());
+  }
+  {
+    // Cut in the progress: the stage and the keys are the file's.
+    m_Tmp.WriteFile("user_data/rpl4/bad.rpl4_667", bytes.substr(0, bytes.size() - 8));
+    cKeyRecord keys;
+    cEdStage stage;
+    cEdProgress progress;
+    EXPECT_TRUE(LoadReplay(keys, "user_data\\rpl4\\bad.rpl4_667", stage, stage, progress));
+    EXPECT_EQ(stage.m_strText, m_Stage.m_strText);
+    EXPECT_EQ(keys.m_vecKeys1, m_Keys.m_vecKeys1);
+    EXPECT_NE(m_Tmp.ReadFile("Report_Game.txt").find("bad.rpl4_667"), std::string::npos);
   }
   cKeyRecord keys;
   cEdStage stage;

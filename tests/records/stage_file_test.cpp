@@ -158,9 +158,9 @@ TEST_F(StageFile, HandWrittenVersion150FileReadsWithEveryConversion) {
   EXPECT_EQ(s.m_nFps, 0u);
   EXPECT_EQ(s.FrameRate(), 60u);
   EXPECT_EQ(s.m_nSpeedLevel, 0u);
-  EXPECT_EQ(s.SpeedLevelInUse(), 10u);
-  EXPECT_EQ(s.m_nSpeedDiv, 10u);
-  EXPECT_DOUBLE_EQ(s.m_dGravity, 0.005);
+  EXPECT_EQ(s.SpeedSubSteps(), 1u);
+  EXPECT_EQ(s.m_nSpeedDiv, 1u);
+  EXPECT_DOUBLE_EQ(s.m_dGravity, 0.5);
   EXPECT_EQ(s.m_nBgm, 0u);
   // Below 155.
   EXPECT_EQ(s.m_nPlayerHitNgW, 20u);
@@ -281,18 +281,22 @@ TEST_F(StageFile, NormalizeLimitsScrollStopsMusicAndSpeedValues) {
   s.m_nFps = 5000;
   EXPECT_EQ(s.FrameRate(), 60u);
 
+  // Outside 11 to 19 the level is its own number of sub-steps; only 0 (a
+  // division by zero) and a level past SPEED_SUBSTEPS_MAX are bounded.
   struct {
-    uint32_t nLevel, nLevelInUse, n;
+    uint32_t nLevel, n;
     double dLimit, dMax;
   } cases[] = {
-      {15, 15, 5, 60.0, 12.0}, {10, 10, 10, 60.0, 6.0}, {1, 1, 1, 6.0, 6.0}, {11, 11, 1, 60.0, 60.0},
-      {19, 19, 9, 60.0, 60.0 / 9}, {0, 10, 10, 60.0, 6.0}, {20, 10, 10, 60.0, 6.0}, {0xFFFFFFFF, 10, 10, 60.0, 6.0},
+      {15, 5, 60.0, 12.0},   {10, 10, 60.0, 6.0},   {1, 1, 6.0, 6.0},      {11, 1, 60.0, 60.0},
+      {19, 9, 60.0, 60.0 / 9}, {0, 1, 6.0, 6.0},    {20, 20, 120.0, 6.0},  {25, 25, 150.0, 6.0},
+      {100, 100, 600.0, 6.0}, {101, 100, 600.0, 6.0}, {0xFFFFFFFF, 100, 600.0, 6.0},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.nLevel);
     s.m_dGravityBase = 0.4;
     s.SetSpeedLevel(c.nLevel);
     EXPECT_EQ(s.m_nSpeedLevel, c.nLevel);  // kept as given
-    EXPECT_EQ(s.SpeedLevelInUse(), c.nLevelInUse);
+    EXPECT_EQ(s.SpeedSubSteps(), c.n);
     EXPECT_EQ(s.m_nSpeedDiv, c.n) << c.nLevel;
     EXPECT_EQ(s.m_dSpeedDiv, static_cast<double>(c.n));
     EXPECT_EQ(s.m_dSpeedDiv2, static_cast<double>(c.n * c.n));
@@ -435,6 +439,12 @@ TEST_F(StageFile, TheFilesMapSpeedAndRateStayInTheRecordAndAReplay) {
   EXPECT_EQ(g_Stage.MapRowShift(), 17);
   EXPECT_EQ(g_Stage.MapHeight(), (STAGE_MAX_MAP_CELLS >> 17) - 2 * STAGE_MAP_MARGIN);
   EXPECT_FALSE(g_Stage.PlacementInMap(60000, 60000));
+  // The bounded map is reported once for the load, however often play asks.
+  const std::string line = "stage file data\\stg4\\m.stg4_000: the map of 4294967295 x 2147483648 cells is played as "
+                           "65536 x " + std::to_string(g_Stage.MapHeight()) + ", the most the block map holds";
+  const std::string report = m_Tmp.ReadFile("Report_Game.txt");
+  EXPECT_NE(report.find(line), std::string::npos) << report;
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
 
   {
     auto f = OpenDataFileWrite("data\\replay_part.dat");
@@ -443,6 +453,26 @@ TEST_F(StageFile, TheFilesMapSpeedAndRateStayInTheRecordAndAReplay) {
     ASSERT_TRUE(CloseDataFile(f));
   }
   EXPECT_EQ(m_Tmp.ReadFile("data/replay_part.dat"), file);
+}
+
+// A map within the bound, however tall or wide, gives no line.
+TEST_F(StageFile, AMapPastTheBlockMapsBoundIsReportedOncePerLoad) {
+  const struct {
+    uint32_t w, h;
+    bool bLine;
+  } cases[] = {{20, 15, false}, {65536, 236, false}, {65536, 237, true}, {65537, 15, true}, {4, 2000000, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    cEdStage st = MakeFixtureStage(20, 15);
+    st.m_nWidth = c.w;
+    st.m_nHeight = c.h;
+    ASSERT_TRUE(WriteStageFile(st, "data\\stg4\\b.stg4_000"));
+    m_Tmp.WriteFile("Report_Game.txt", "");
+    for (int n = 0; n < 2; ++n) ASSERT_TRUE(g_Stage.LoadFromFile("data\\stg4\\b.stg4_000"));
+    for (int n = 0; n < 10; ++n) g_Stage.MapWidth(), g_Stage.MapHeight();
+    const std::string report = m_Tmp.ReadFile("Report_Game.txt");
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), c.bLine ? 2 : 0) << report;
+  }
 }
 
 TEST_F(StageFile, PlacementsInTheBlockMapIncludeItsMargins) {
@@ -635,8 +665,8 @@ TEST_F(StageFile, FloodsOfListsWithoutABoundCostAFewTimesTheirBytes) {
 // Placed charas copy the flows of the palette chara they inherit from: a
 // stage of a megabyte of flows copied into 240 placements would take 270 MB
 // more than its file. Past the bound of copied definitions the stage is
-// damaged, and the load stops there.
-TEST_F(StageFile, CopiesOfInheritedFlowsPastTheirBoundFailTheLoad) {
+// damaged, and the read ends there.
+TEST_F(StageFile, CopiesOfInheritedFlowsPastTheirBoundEndTheRead) {
   cEdStage s;
   s.m_nWidth = 20;
   s.m_nHeight = 15;
@@ -660,7 +690,7 @@ TEST_F(StageFile, CopiesOfInheritedFlowsPastTheirBoundFailTheLoad) {
   g_Stage = cEdStage();
   {
     cAllocationProbe probe;
-    EXPECT_FALSE(g_Stage.LoadFromFile("data\\stg4\\heavy.stg4_000"));
+    EXPECT_TRUE(g_Stage.LoadFromFile("data\\stg4\\heavy.stg4_000"));
     if (cAllocationProbe::Available()) {
       EXPECT_LT(probe.PeakBytes(), DEFINITION_COPY_MAX_BYTES + 2 * nCopy + 16 * bytes.size());
     }

@@ -11,6 +11,7 @@
 #include "platform/messages.h"
 #include "records/common_palette.h"
 #include "records/database.h"
+#include "records/live_bounds.h"
 #include "base/report.h"
 #include "records/system.h"
 #include "base/thread_wrapper.h"
@@ -148,7 +149,6 @@ TEST_F(StageLoading, CheckStageFileTestsTheEndMarkFromVersion174) {
       {WithVersionAndTail(174, STAGE_END_MARK + 1), false},
       {WithVersionAndTail(667, 0), false},
       {WithVersionAndTail(173, 5), true},
-      {std::string("\x9b\x02", 2), false},  // too short for its version
   };
   for (const auto& c : cases) {
     m_Tmp.WriteFile("data/stg4/c.stg4_000", c.bytes);
@@ -163,6 +163,16 @@ TEST_F(StageLoading, CheckStageFileTestsTheEndMarkFromVersion174) {
     }
   }
   EXPECT_TRUE(CheckStageFile("data\\stg4\\none.stg4_000"));
+  // Too short for its version word: tested as a file of the version read
+  // last, so its end is no mark from 174 on.
+  m_Tmp.WriteFile("data/stg4/c.stg4_000", std::string("\x9b\x02", 2));
+  g_nFileDataVersion = 667;
+  EXPECT_FALSE(CheckStageFile("data\\stg4\\c.stg4_000"));
+  EXPECT_EQ(Closes(), 1);
+  EXPECT_EQ(Boxes().size(), 1u);
+  g_nFileDataVersion = 173;
+  EXPECT_TRUE(CheckStageFile("data\\stg4\\c.stg4_000"));
+  EXPECT_EQ(g_nFileDataVersion, 173);
 }
 
 TEST_F(StageLoading, FailuresGiveTheirBoxesAndCloseWhereTheyMust) {
@@ -178,18 +188,20 @@ TEST_F(StageLoading, FailuresGiveTheirBoxesAndCloseWhereTheyMust) {
   EXPECT_EQ(boxes[0], "[エラー] ステージファイル data\\stg4\\missing.stg4_000 の読み込みに失敗しました！");
   EXPECT_EQ(Closes(), 0);
 
-  // A damaged version-173 file passes the check and fails in the read; the
-  // half-read stage is not kept.
-  WriteStage("data\\stg4\\short.stg4_000", "s");
+  // A short version-172 file passes the check and is read as far as it
+  // goes: cut in its texts, it plays with every placement.
+  {
+    cEdStage st = MakeFixtureStage(30, 15);
+    st.m_strText = "s";
+    ASSERT_TRUE(WriteStageFile(st, "data\\stg4\\short.stg4_000", 172));
+  }
   std::string bytes = m_Tmp.ReadFile("data/stg4/short.stg4_000");
-  bytes[0] = static_cast<char>(173);
-  bytes[1] = 0;
-  m_Tmp.WriteFile("data/stg4/short.stg4_000", bytes.substr(0, bytes.size() / 2));
-  EXPECT_FALSE(LoadStage("data\\stg4\\short.stg4_000", FALSE, &g_StageCopy));
-  EXPECT_EQ(Boxes().size(), 1u);
+  m_Tmp.WriteFile("data/stg4/short.stg4_000", bytes.substr(0, bytes.size() - 3));
+  EXPECT_TRUE(LoadStage("data\\stg4\\short.stg4_000", FALSE, &g_StageCopy));
+  EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Closes(), 0);
-  EXPECT_EQ(g_Stage.m_vecBlock.size(), 0u);
-  EXPECT_EQ(g_Stage.m_strText, "");
+  EXPECT_EQ(g_Stage.m_vecBlock.size(), 30u);
+  EXPECT_EQ(g_StageCopy.m_strText, "s");
 
   // A stage without a player: read, refused, closed.
   cEdStage st = MakeFixtureStage(30, 15);
@@ -203,6 +215,27 @@ TEST_F(StageLoading, FailuresGiveTheirBoxesAndCloseWhereTheyMust) {
   EXPECT_EQ(Closes(), 1);
   EXPECT_EQ(g_StageCopy.m_strText, "untouched");
   EXPECT_EQ(g_Stage.m_bLoaded, 1u);
+}
+
+// Placed charas past what play can make are read past, but player 1's
+// placement is kept wherever it stands: the stage loads and has its start.
+TEST_F(StageLoading, APlayerPlacedAfterTenThousandCharasIsKept) {
+  cEdStage st = MakeFixtureStage(30, 15);
+  ASSERT_EQ(st.FindPlayerPlacement(), 0);
+  const cEdChara player = st.m_vecChara[0];
+  cEdChara enemy = st.m_vecChara[1];
+  ASSERT_FALSE(IsPlayerPlacement(enemy));
+  st.m_vecChara.assign(LIVE_MAX[LIVE_CHARA] + 1, enemy);
+  st.m_vecChara.push_back(player);
+  st.m_vecChara.push_back(enemy);
+  ASSERT_TRUE(WriteStageFile(st, "data\\stg4\\many.stg4_000"));
+  EXPECT_TRUE(LoadStage("data\\stg4\\many.stg4_000", FALSE, &g_StageCopy));
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(Closes(), 0);
+  ASSERT_EQ(g_Stage.m_vecChara.size(), LIVE_MAX[LIVE_CHARA] + 1);
+  EXPECT_EQ(g_Stage.FindPlayerPlacement(), static_cast<int>(LIVE_MAX[LIVE_CHARA]));
+  const std::string r = m_Tmp.ReadFile("Report_Game.txt");
+  EXPECT_NE(r.find("the stage keeps at most 10000 placed charas: 2 more are left out"), std::string::npos) << r;
 }
 
 // The read on thLoader can throw (no memory for a huge stage): the load

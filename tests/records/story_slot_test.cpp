@@ -102,9 +102,9 @@ TEST_F(StorySlot, SlotsOfEveryGatedVersionListAndLoad) {
   }
 }
 
-// A damaged slot lists as empty and cannot be loaded; the live progress is
-// not half overwritten, and the slots beside it still load.
-TEST_F(StorySlot, ADamagedSlotListsEmptyAndLeavesTheProgress) {
+// A short slot lists and loads as far as it goes; the slots beside it load
+// as written.
+TEST_F(StorySlot, AShortSlotListsAndLoadsAsFarAsItGoes) {
   cEdProgress p;
   FillProgress(p);
   m_Tmp.WriteFile("user_data/story/.keep", "");
@@ -115,14 +115,13 @@ TEST_F(StorySlot, ADamagedSlotListsEmptyAndLeavesTheProgress) {
 
   LoadSaveSlotList(g_SlotList);
   EXPECT_EQ(g_SlotList[0].bUsed, 1);
-  EXPECT_EQ(g_SlotList[1].bUsed, 0);
+  EXPECT_EQ(g_SlotList[1].bUsed, 1);
   EXPECT_EQ(g_SlotList[2].bUsed, 1);
 
   ProgressReset(g_Progress);
-  g_Progress.m_nLives = 77;
-  EXPECT_FALSE(LoadStorySlot(1));
-  EXPECT_EQ(g_Progress.m_nLives, 77);
-  EXPECT_EQ(g_Progress.m_nMapX, 0);
+  EXPECT_TRUE(LoadStorySlot(1));
+  EXPECT_EQ(g_Progress.m_nMapX, 5);
+  ProgressReset(g_Progress);
   EXPECT_TRUE(LoadStorySlot(2));
   EXPECT_EQ(g_Progress.m_nMapX, 5);
   EXPECT_FALSE(LoadStorySlot(99));

@@ -227,21 +227,38 @@ TEST_F(SystemFile, ScreenMusicOutsideTheDatabaseBecomesZero) {
   EXPECT_EQ(sys.m_vecScreenBgm, (cVector<uint32_t>{0, 0}));
 }
 
-TEST_F(SystemFile, MissingOrDamagedFileLeavesTheSettingsWhole) {
+TEST_F(SystemFile, AMissingFileLeavesTheSettingsAndAShortOneReadsAsFarAsItGoes) {
   g_System.m_strTitle = "kept";
   EXPECT_FALSE(LoadSystem());  // no file
   EXPECT_EQ(g_System.m_strTitle, "kept");
+  EXPECT_EQ(Cp932ToUtf8(SystemLoadFailedFormat()), "%s の読み込みに失敗…");
 
+  // Cut after its first lists (at the text list's count): the members and
+  // lists before the cut are the file's, the lists after it keep what they
+  // held, and the music bounds still hold.
   cEdSystem sys;
   sys.m_strTitle = "new";
+  sys.m_vecStartLives.assign(6, 9);
   ASSERT_TRUE(WriteSystemDat(sys));
-  std::string bytes = m_Tmp.ReadFile("data/System.dat");
-  m_Tmp.WriteFile("data/System.dat", bytes.substr(0, bytes.size() - 10));
-  EXPECT_FALSE(LoadSystem());
-  EXPECT_EQ(g_System.m_strTitle, "kept");
-  EXPECT_EQ(g_System.m_vecText.size(), 28u);
-  EXPECT_NE(ReportText(), "");
-  EXPECT_EQ(Cp932ToUtf8(SystemLoadFailedFormat()), "%s の読み込みに失敗…");
+  const std::string whole = m_Tmp.ReadFile("data/System.dat");
+  sys.m_vecText.push_back("x");
+  ASSERT_TRUE(WriteSystemDat(sys));
+  const std::string longer = m_Tmp.ReadFile("data/System.dat");
+  size_t nTextList = 0;
+  while (whole[nTextList] == longer[nTextList]) ++nTextList;
+  m_Tmp.WriteFile("data/System.dat", whole.substr(0, nTextList));
+  g_System = cEdSystem();
+  g_System.m_vecText.assign(3, "held");
+  g_System.m_vecScreenBgm.assign(4, 999);
+  EXPECT_TRUE(LoadSystem());
+  EXPECT_EQ(g_System.m_strTitle, "new");
+  EXPECT_EQ(g_System.m_vecStartLives, cVector<uint32_t>(6, 9));
+  EXPECT_EQ(g_System.m_vecText, cVector<std::string>(3, "held"));
+  for (uint32_t n : g_System.m_vecScreenBgm) EXPECT_LT(n, static_cast<uint32_t>(std::max(MusicDatabaseCount(), 1)));
+  const std::string r = ReportText();
+  EXPECT_EQ(std::count(r.begin(), r.end(), '\n'), 1) << r;
+  EXPECT_NE(r.find("System.dat"), std::string::npos) << r;
+  g_System = cEdSystem();
 }
 
 TEST_F(SystemFile, NewerFileIsReadWithTheCurrentLayoutUnconverted) {

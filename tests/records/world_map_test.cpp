@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -296,14 +298,16 @@ TEST_F(WorldMapFile, ActionsOfFilesBeforeVersion209HaveNoEndKind) {
   EXPECT_EQ(now.size(), m_Tmp.ReadFile("data/WorldMap.dat").size() + 4 * 5);
 }
 
-TEST_F(WorldMapFile, ReadingPullsTheStartCellInAndDropsEventsOutsideTheGrid) {
+// Events are dropped under the signed test only: one at a negative position
+// stays (it is found by its position, never indexes the grid).
+TEST_F(WorldMapFile, ReadingPullsTheStartCellInAndDropsEventsPastTheGrid) {
   struct Case {
     int startX, startY, eventX, eventY;
     int wantX, wantY;
     bool keepsEvent;
   } cases[] = {
       {1, 1, 2, 1, 1, 1, true},     {25, 3, 3, 0, 2, 1, false}, {2, 9, 0, 2, 2, 1, false},
-      {-3, -1, -1, 0, 0, 0, false}, {0, 0, 0, -1, 0, 0, false}, {0, 1, 2, 1, 0, 1, true},
+      {-3, -1, -1, 0, 0, 0, true}, {0, 0, 0, -1, 0, 0, true}, {0, 1, 2, 1, 0, 1, true},
   };
   for (const Case& c : cases) {
     m_Tmp.WriteFile("n.dat", SmallMap(667, c.startX, c.startY, c.eventX, c.eventY));
@@ -335,7 +339,8 @@ TEST_F(WorldMapFile, ReadingPullsTheStartCellInAndDropsEventsOutsideTheGrid) {
   cEdWorldMap again;
   ASSERT_TRUE(again.LoadFromFile("w.dat"));
   EXPECT_EQ(again.m_nStartY, 14);
-  EXPECT_EQ(again.m_vEvent.size(), 1u);
+  EXPECT_EQ(again.m_vEvent.size(), 2u);
+  EXPECT_EQ(again.m_vEvent[0].m_nX, -1);
   EXPECT_EQ(Saved(again), b);
 }
 
@@ -373,7 +378,21 @@ TEST_F(WorldMapFile, GridThatDoesNotFitItsSizeIsRebuiltWithOneReportLine) {
   EXPECT_EQ(ReportText(), "");
 }
 
-TEST_F(WorldMapFile, DamagedFilesFailWithOneReportLine) {
+// Whatever a damaged file leaves, the grid is one the scene can index.
+static void ExpectIndexableGrid(const cEdWorldMap& m) {
+  ASSERT_GE(m.m_nWidth, 1);
+  ASSERT_GE(m.m_nHeight, 1);
+  ASSERT_EQ(m.m_nPitch, 1 << m.m_nPitchShift);
+  ASSERT_GE(m.m_nPitch, m.m_nWidth);
+  ASSERT_EQ(m.m_vCell.size(), static_cast<size_t>(m.m_nPitch) * m.m_nHeight);
+  ASSERT_GE(m.m_nStartX, 0);
+  ASSERT_LT(m.m_nStartX, m.m_nWidth);
+  ASSERT_GE(m.m_nStartY, 0);
+  ASSERT_LT(m.m_nStartY, m.m_nHeight);
+  for (const cEdWorldEvent& e : m.m_vEvent) ASSERT_TRUE(e.m_nX < m.m_nWidth && e.m_nY < m.m_nHeight);
+}
+
+TEST_F(WorldMapFile, ShortOrDamagedFilesReadOnWithTheirReportLines) {
   cEdWorldMap good = MakeDemoWorldMap();
   const std::string g = Saved(good, "good.dat");
   const std::string afterBase = cBytes().I32(667).Fields({20, 15, 32, 5, 4, 7, 16, 0}).str();
@@ -396,12 +415,29 @@ TEST_F(WorldMapFile, DamagedFilesFailWithOneReportLine) {
       {"action of version 208 with 11 values", SmallMap(208, 0, 0, 0, 0, 11)},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     ASSERT_TRUE(OpenReport("Report_Game.txt"));
     m_Tmp.WriteFile("bad.dat", c.bytes);
     cEdWorldMap m;
-    EXPECT_EQ(m.LoadFromFile("bad.dat"), 0) << c.name;
-    EXPECT_EQ(ReportLines(), 1) << c.name << ": " << ReportText();
+    EXPECT_EQ(m.LoadFromFile("bad.dat"), 1);
+    ExpectIndexableGrid(m);
+    // The file's line, and at most the grid's rebuilding, beside the
+    // checked accesses of a record past its table.
+    std::istringstream in(ReportText());
+    int nLines = 0;
+    for (std::string line; std::getline(in, line);) nLines += line.rfind("err V", 0) != 0;
+    EXPECT_GE(nLines, 1) << ReportText();
+    EXPECT_LE(nLines, 2) << ReportText();
+    EXPECT_NE(ReportText().find("bad.dat"), std::string::npos) << ReportText();
   }
+  // Cut in half: what was read stays.
+  m_Tmp.WriteFile("bad.dat", g.substr(0, g.size() / 2));
+  cEdWorldMap m;
+  ASSERT_TRUE(m.LoadFromFile("bad.dat"));
+  EXPECT_EQ(m.m_nWidth, good.m_nWidth);
+  EXPECT_EQ(m.m_nHeight, good.m_nHeight);
+  EXPECT_EQ(m.m_vWorld.size(), good.m_vWorld.size());
+  EXPECT_EQ(m.CellAt(0, 0), good.CellAt(0, 0));
 }
 
 TEST_F(WorldMapFile, SurvivesTheCorruptionHarness) {
@@ -409,18 +445,8 @@ TEST_F(WorldMapFile, SurvivesTheCorruptionHarness) {
   const std::string g = Saved(good, "h.dat");
   int n = RunCorruptionHarness(g, "h.dat", [] {
     cEdWorldMap m;
-    if (m.LoadFromFile("h.dat")) {
-      // Whatever was read is a grid the scene can index.
-      ASSERT_EQ(m.m_nPitch, 1 << m.m_nPitchShift);
-      ASSERT_EQ(m.m_vCell.size(), static_cast<size_t>(m.m_nPitch) * m.m_nHeight);
-      ASSERT_GE(m.m_nStartX, 0);
-      ASSERT_LT(m.m_nStartX, m.m_nWidth);
-      ASSERT_GE(m.m_nStartY, 0);
-      ASSERT_LT(m.m_nStartY, m.m_nHeight);
-      for (const cEdWorldEvent& e : m.m_vEvent) {
-        ASSERT_TRUE(e.m_nX >= 0 && e.m_nX < m.m_nWidth && e.m_nY >= 0 && e.m_nY < m.m_nHeight);
-      }
-    }
+    ASSERT_TRUE(m.LoadFromFile("h.dat"));
+    ExpectIndexableGrid(m);
   });
   EXPECT_GT(n, 2000);
 }
@@ -443,7 +469,7 @@ TEST_F(WorldMapFile, CheckedAccessNamesTheOriginalSizes) {
   EXPECT_EQ(closes, 4);
 }
 
-TEST_F(WorldMapFile, StartUpLoaderTakesTheFileWholeOrNotAtAll) {
+TEST_F(WorldMapFile, StartUpLoaderReadsAShortFileAsFarAsItGoes) {
   const std::string box = "[エラー] data\\WorldMap.dat のロードに失敗！\n";
   g_WorldMap = cEdWorldMap();
   // Missing: the box, 0, and the map keeps its defaults.
@@ -459,11 +485,11 @@ TEST_F(WorldMapFile, StartUpLoaderTakesTheFileWholeOrNotAtAll) {
   EXPECT_EQ(g_WorldMap.m_nStartX, 4);
   EXPECT_EQ(g_WorldMap.m_vEvent.size(), 3u);
 
-  // Damaged: the box again, and the map read before stays whole.
+  // Cut in its last list: no box, and what it held stays.
   std::string b = m_Tmp.ReadFile("data/WorldMap.dat");
   m_Tmp.WriteFile("data/WorldMap.dat", b.substr(0, b.size() - 10));
-  EXPECT_EQ(BoxesDuring([&] { result = LoadWorldMap(); }), box);
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(BoxesDuring([&] { result = LoadWorldMap(); }), "");
+  EXPECT_EQ(result, 1);
   EXPECT_EQ(g_WorldMap.m_vEvent.size(), 3u);
   EXPECT_EQ(g_WorldMap.m_vEventB.size(), 1u);
   g_WorldMap = cEdWorldMap();

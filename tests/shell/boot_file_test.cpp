@@ -57,13 +57,15 @@ TEST_F(BootFile, GoldenBytesBothWays) {
   EXPECT_EQ(read.m_dwHideDialog, 0u);
 }
 
-TEST_F(BootFile, DamagedFileLeavesTheRecordWhole) {
-  // A file cut after the drawing mode: nothing of it is taken.
+TEST_F(BootFile, AShortFileKeepsWhatItHolds) {
+  // A file cut after the drawing mode: the mode is taken, the switch past
+  // the end keeps its value.
   m_Tmp.WriteFile("user_data/Boot.dat", BootBytes(1, 1).substr(0, 12));
   cEdBoot boot;
-  EXPECT_FALSE(LoadBootFile(boot));
-  EXPECT_EQ(boot.m_dwDrawMode, 0u);
-  EXPECT_EQ(boot.m_dwHideDialog, 0u);
+  boot.m_dwHideDialog = 1;
+  EXPECT_TRUE(LoadBootFile(boot));
+  EXPECT_EQ(boot.m_dwDrawMode, 1u);
+  EXPECT_EQ(boot.m_dwHideDialog, 1u);
 
   const std::string good = BootBytes(1, 1);
   CORRUPTIONPLAN plan;

@@ -88,11 +88,10 @@ TEST_F(Startup, EarlyFailuresShowTheirTextAndUndoOnlyWhatRan) {
        "「data」フォルダの作成に失敗…"},
       {"no database files", "", [](const cTempFolder& f) { f.WriteFile("data/readme.txt", "x"); },
        "[エラー] データベースの読み込みに失敗…"},
-      {"damaged System.dat", "",
+      {"no System.dat", "",
        [](const cTempFolder& f) {
          f.WriteFile("data/readme.txt", "x");
          WriteDatabases(f);
-         f.WriteFile("data/System.dat", std::string("\x9b\x02\0\0\x05\0\0\0", 8));
        },
        "[エラー] data\\System.dat の読み込みに失敗…"},
   };
