@@ -103,7 +103,8 @@ void BM_Batch2000Sprites(benchmark::State& state) {
   DDReleaseSurface(&sheet);
   SetRowBandsForTests(0, false);
 }
-BENCHMARK(BM_Batch2000Sprites)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// In real time: the band workers' time is not the calling thread's.
+BENCHMARK(BM_Batch2000Sprites)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The floor beside the batch: the same 2,000 rectangles of the same sheet
 // copied row by row onto a 640 x 480 x 32 target, with no blending. Target:
@@ -121,7 +122,7 @@ void BM_Memcpy2000Rects(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_Memcpy2000Rects)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memcpy2000Rects)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
