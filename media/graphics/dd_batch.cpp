@@ -1,6 +1,7 @@
 // The draw batch, the text drawn from a character sheet, the surface locks
 // and the dialog mode.
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <utility>
@@ -100,9 +101,49 @@ void FileGroupByBands(size_t i, size_t end, int nRows, int nBands) {
   }
 }
 
+// Which way a large group is drawn: in bands, or whole on this thread. The
+// bands win on a machine with cores to spare; on one whose other processes
+// hold its cores, a band worker waiting for a core holds up the whole group,
+// and this thread alone is faster. Each way's time per pixel is kept as a
+// running average of the groups it drew; the faster way is taken, and the
+// other tried again now and then as the machine's load changes: less and
+// less often while it stays the slower, since a try of the bands on a busy
+// machine may cost several groups' time. Both ways give the same pixels.
+// Drawing thread only.
+class cBandChoice {
+ public:
+  bool Banded() {
+    m_bTrying = false;
+    if (m_adNsPerPixel[1] < 0) return true;  // not tried yet
+    if (m_adNsPerPixel[0] < 0) return false;
+    const bool bBandsFaster = m_adNsPerPixel[1] <= m_adNsPerPixel[0];
+    if (++m_nSinceTry < m_nTryEvery) return bBandsFaster;
+    m_nSinceTry = 0;
+    m_bTrying = true;
+    return !bBandsFaster;
+  }
+  void Took(bool bBanded, long long nPixels, std::chrono::steady_clock::duration t) {
+    double& d = m_adNsPerPixel[bBanded ? 1 : 0];
+    const double v = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(t).count()) /
+                     static_cast<double>(std::max(nPixels, 1LL));
+    d = d < 0 ? v : d + (v - d) * (m_bTrying ? 0.5 : 0.25);
+    if (!m_bTrying) return;
+    const bool bNowFaster = d <= m_adNsPerPixel[bBanded ? 0 : 1];
+    m_nTryEvery = bNowFaster ? FIRST_TRY_EVERY : std::min(m_nTryEvery * 2, LAST_TRY_EVERY);
+  }
+
+ private:
+  static constexpr int FIRST_TRY_EVERY = 16, LAST_TRY_EVERY = 1024;
+  double m_adNsPerPixel[2] = {-1, -1};  // whole, in bands; -1 until tried
+  int m_nTryEvery = FIRST_TRY_EVERY;
+  int m_nSinceTry = 0;
+  bool m_bTrying = false;
+};
+cBandChoice s_BandChoice;
+
 // The group drawn whole, or in bands when it is large and reads nothing of
 // what it writes (a group that draws a target onto itself would read rows
-// another band is writing).
+// another band is writing), as the faster way lately.
 void DrawGroup(size_t i, size_t end) {
   const DDBATCHDATA& first = g_vBatchData[i];
   const cPixelBuffer* lpDst = DDSurfacePixels(first.lpDstSD);
@@ -116,12 +157,19 @@ void DrawGroup(size_t i, size_t end) {
     DrawGroupRows(i, end, nullptr, 0, 0, INT_MAX);
     return;
   }
-  FileGroupByBands(i, end, nRows, nBands);
-  RunRowBands(nRows, nBands, [i, end](int nTop, int nBottom) {
-    const BANDFILE& f = s_BandFile;
-    const size_t b = static_cast<size_t>(std::lower_bound(f.vTop.begin(), f.vTop.end(), nTop) - f.vTop.begin());
-    DrawGroupRows(i, end, f.vRecord.data() + f.vStart[b], f.vStart[b + 1] - f.vStart[b], nTop, nBottom);
-  });
+  const bool bBanded = RowBandsAlwaysForTests() || s_BandChoice.Banded();
+  const auto start = std::chrono::steady_clock::now();
+  if (!bBanded) {
+    DrawGroupRows(i, end, nullptr, 0, 0, INT_MAX);
+  } else {
+    FileGroupByBands(i, end, nRows, nBands);
+    RunRowBands(nRows, nBands, [i, end](int nTop, int nBottom) {
+      const BANDFILE& f = s_BandFile;
+      const size_t b = static_cast<size_t>(std::lower_bound(f.vTop.begin(), f.vTop.end(), nTop) - f.vTop.begin());
+      DrawGroupRows(i, end, f.vRecord.data() + f.vStart[b], f.vStart[b + 1] - f.vStart[b], nTop, nBottom);
+    });
+  }
+  s_BandChoice.Took(bBanded, nPixels, std::chrono::steady_clock::now() - start);
 }
 
 void EmptyBatch() {
