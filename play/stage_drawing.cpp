@@ -127,7 +127,11 @@ void cSceneStage::DrawObjectLayer(int nLayer, BOOL bStill, BOOL bPlay) {
   if (OnLayer(ITEM_AND_SHOT_LAYER)) {
     DDBeginBatch(1);
     if (DDSURFACEDATA* lpMark = StageSurface(STAGESURFACE_MARK)) DDSetBatchLayer(lpMark);
-    for (auto& item : g_lstItem) {
+    for (auto& item : WalkAhead(g_lstItem, [](const cItemObj& o) {
+           AskAhead(&o.m_bRemoved);
+           AskAhead(&o.m_bEnabled);
+           AskAhead(&o.m_dX);
+         })) {
       // An item whose conditions fail this frame is not there.
       if (!item || item->m_bRemoved || !item->m_bEnabled) continue;
       item->UpdateScreenRect();
