@@ -126,7 +126,7 @@ class cBandChoice {
     double& d = m_adNsPerPixel[bBanded ? 1 : 0];
     const double v = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(t).count()) /
                      static_cast<double>(std::max(nPixels, 1LL));
-    d = d < 0 ? v : d + (v - d) * (m_bTrying ? 0.5 : 0.25);
+    d = d < 0 ? v : d + (v - d) * (m_bTrying ? 0.5 : 0.1);
     if (!m_bTrying) return;
     const bool bNowFaster = d <= m_adNsPerPixel[bBanded ? 0 : 1];
     m_nTryEvery = bNowFaster ? FIRST_TRY_EVERY : std::min(m_nTryEvery * 2, LAST_TRY_EVERY);
