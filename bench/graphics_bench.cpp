@@ -1,5 +1,6 @@
 // Speed of the graphics wrapper's inner loops against a plain memory copy of
-// one 640 x 480 x 32 frame, and of a full draw batch of alpha sprites.
+// one 640 x 480 x 32 frame, and of a full draw batch of alpha sprites beside
+// a plain copy of the same rectangles.
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -4,8 +4,9 @@
 // drawing at 32 bits, with 500 charas whose flows test conditions, pick the
 // nearest chara as their target and run animations, and 1,000 homing shots
 // seeking them. First bar: at most 2 ms a frame; the goal is 1 ms. And a
-// frame of a stage crowded with 1,000 and 5,000 charas, and of such a crowd
-// whose charas look others up by id or change their chara IDs.
+// frame of a stage crowded with 1,000 to 10,000 charas, and of such a crowd
+// whose charas look others up by id or change their chara IDs; and a frame
+// of a stage full to its bounds of charas, items and shots.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
