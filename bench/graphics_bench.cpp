@@ -1,5 +1,6 @@
 // Speed of the graphics wrapper's inner loops against a plain memory copy of
-// one 640 x 480 x 32 frame, and of a full draw batch of alpha sprites.
+// one 640 x 480 x 32 frame, and of a full draw batch of alpha sprites beside
+// a plain copy of the same rectangles.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -103,7 +104,26 @@ void BM_Batch2000Sprites(benchmark::State& state) {
   DDReleaseSurface(&sheet);
   SetRowBandsForTests(0, false);
 }
-BENCHMARK(BM_Batch2000Sprites)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// In real time: the band workers' time is not the calling thread's.
+BENCHMARK(BM_Batch2000Sprites)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The floor beside the batch: the same 2,000 rectangles of the same sheet
+// copied row by row onto a 640 x 480 x 32 target, with no blending. Target:
+// the batch on one thread within 1.3 times this.
+void BM_Memcpy2000Rects(benchmark::State& state) {
+  std::vector<uint32_t> sheet(256 * 256), target(640 * 480);
+  for (size_t k = 0; k < sheet.size(); ++k) sheet[k] = static_cast<uint32_t>(k * 2654435761u);
+  for (auto _ : state) {
+    for (int i = 0; i < 2000; ++i) {
+      const int x = (i * 37) % 608, y = (i * 53) % 448, sx = (i % 8) * 32, sy = ((i / 8) % 8) * 32;
+      for (int r = 0; r < 32; ++r)
+        std::memcpy(&target[static_cast<size_t>(y + r) * 640 + x], &sheet[static_cast<size_t>(sy + r) * 256 + sx], 32 * 4);
+    }
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Memcpy2000Rects)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -4,8 +4,9 @@
 // drawing at 32 bits, with 500 charas whose flows test conditions, pick the
 // nearest chara as their target and run animations, and 1,000 homing shots
 // seeking them. First bar: at most 2 ms a frame; the goal is 1 ms. And a
-// frame of a stage crowded with 1,000 and 5,000 charas, and of such a crowd
-// whose charas look others up by id or change their chara IDs.
+// frame of a stage crowded with 1,000 to 10,000 charas, and of such a crowd
+// whose charas look others up by id or change their chara IDs; and a frame
+// of a stage full to its bounds of charas, items and shots.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -81,7 +82,9 @@ void BM_LoadLargeStage(benchmark::State& state) {
   state.counters["blocks"] = static_cast<double>(g_Stage.m_vecBlock.size());
   state.SetBytesProcessed(state.iterations() * pFolder->m_nBytes);
 }
-BENCHMARK(BM_LoadLargeStage)->Unit(benchmark::kMillisecond);
+// In real time: the load runs on the loader thread, which the calling
+// thread's CPU time would leave out.
+BENCHMARK(BM_LoadLargeStage)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same load into a g_Stage whose lists were freed first (the first
 // stage of a run): every record is allocated anew.
@@ -100,7 +103,7 @@ void BM_LoadLargeStageFresh(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_LoadLargeStageFresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLargeStageFresh)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // ---- A busy play frame ----
 
@@ -295,16 +298,26 @@ class cBusyStage {
   }
   bool Ok() const { return m_lpScene->m_nState == STAGESTATE_PLAY && FirstPlayer() != nullptr; }
 
-  // Player 1's shots back to 1,000, spread over the screen above the floor.
-  void FillShots() {
+  // Player 1's shots back to nShots, spread over the screen above the floor,
+  // or over nColumns cells of a wider stage.
+  void FillShots(int nShots = kShots, int nColumns = 0) {
     cPlayer* p = FirstPlayer();
     if (!p) return;
-    while (static_cast<int>(m_lpScene->m_Shots.m_lstShot.size()) < kShots && m_lpScene->m_Shots.m_lstShot.size() < 5000)
+    for (size_t n = m_lpScene->m_Shots.m_lstShot.size(); static_cast<int>(n) < nShots;) {
       m_lpScene->LaunchShots(*p, 3, m_Shot);
+      const size_t nNow = m_lpScene->m_Shots.m_lstShot.size();
+      if (nNow == n) break;  // at the bound
+      n = nNow;
+    }
     int i = 0;
     for (auto& s : m_lpScene->m_Shots.m_lstShot) {
-      s->m_dX = (i % 40) * 16.0 + 320.0;
-      s->m_dY = ((i / 40) % 25) * 16.0 + 320.0;
+      if (nColumns > 0) {
+        s->m_dX = (i % nColumns) * 32.0 + 8.0;
+        s->m_dY = ((i / nColumns) % 10) * 16.0 + 96.0;
+      } else {
+        s->m_dX = (i % 40) * 16.0 + 320.0;
+        s->m_dY = ((i / 40) % 25) * 16.0 + 320.0;
+      }
       ++i;
     }
   }
@@ -346,18 +359,18 @@ BENCHMARK(BM_BusyStageFrame)->Unit(benchmark::kMillisecond);
 
 // ---- A crowded stage ----
 
-// A stage 250 cells wide with the given number of charas, one to a cell
+// A stage 250 cells wide (or nWidth) with the given number of charas, one to a cell
 // over its rows: those that walk fall to the floor and glide along it, and
 // one in fifty is a flying block chara gliding among them, which every
 // walker meets. A frame's cost should grow about as the number of charas
 // does: the goal is 5,000 charas within a few frames' time of 1,000.
-cEdStage CrowdedStage(int nCharas, int nSides = 1) {
-  constexpr int kCrowdWidth = 250, kCrowdHeight = 24;
-  cEdStage st = FlooredStage(kCrowdWidth, kCrowdHeight);
+cEdStage CrowdedStage(int nCharas, int nSides = 1, int nWidth = 250) {
+  constexpr int kCrowdHeight = 24;
+  cEdStage st = FlooredStage(nWidth, kCrowdHeight);
   st.m_bOnScreenOnly = 0;  // every chara takes part, on screen or not
   const cEdFlow glide = GlideFlow();
   for (int i = 0; i < nCharas; ++i) {
-    cEdChara c = Chara(1, i % kCrowdWidth, (i / kCrowdWidth) % (kCrowdHeight - 3));
+    cEdChara c = Chara(1, i % nWidth, (i / nWidth) % (kCrowdHeight - 3));
     const bool bBlock = i % 50 == 49;
     c.m_bBlockChara = bBlock ? 1 : 0;
     c.m_nMoveType = bBlock ? 1 : 0;  // block charas fly, the rest walk
@@ -400,7 +413,43 @@ void RunCrowdedFrames(benchmark::State& state, const cEdStage& crowd) {
 void BM_CrowdedStageFrame(benchmark::State& state) {
   RunCrowdedFrames(state, CrowdedStage(static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_CrowdedStageFrame)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdedStageFrame)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A stage full to its bounds: 10,000 charas walking under their flows on a
+// stage 1,000 cells wide, 10,000 items along a row above them and 10,000 of
+// player 1's shots spread over it, logic and drawing. Target: a frame in
+// 16.7 ms on one core (60 frames a second).
+void BM_StageAtItsBounds(benchmark::State& state) {
+  constexpr int kBoundWidth = 1000;
+  constexpr int kBound = 10000;
+  cEdStage st = CrowdedStage(kBound - 1, 1, kBoundWidth);  // player 1 is the ten-thousandth chara
+  st.m_aSub[3].Set(0, 0, 0, 0, 0, 0, 0, 0);                 // player 1's shots stay off screen too
+  for (int i = 0; i < kBound; ++i) {
+    cEdItem it;
+    it.SetDefaults();
+    it.m_nImageIndex = 1;
+    it.m_nColumn = static_cast<uint16_t>(i % kBoundWidth);
+    it.m_nRow = static_cast<uint16_t>(1 + (i / kBoundWidth) % 2);
+    st.m_vecItem.push_back(it);
+  }
+  cBusyStage stage(st);
+  if (!stage.Ok()) {
+    state.SkipWithError("the stage did not reach play");
+    return;
+  }
+  stage.FillShots(kBound, kBoundWidth);
+  for (auto _ : state) {
+    state.PauseTiming();
+    stage.FillShots(kBound, kBoundWidth);
+    state.ResumeTiming();
+    stage.Scene().Update();
+    benchmark::ClobberMemory();
+  }
+  state.counters["charas"] = static_cast<double>(g_lstChara.size());
+  state.counters["items"] = static_cast<double>(g_lstItem.size());
+  state.counters["shots"] = static_cast<double>(stage.Scene().m_Shots.m_lstShot.size());
+}
+BENCHMARK(BM_StageAtItsBounds)->Unit(benchmark::kMillisecond);
 
 // The same crowd in two sides that meet all along the floor: the contact
 // pass asks about the pairs near each chara rather than every pair across

@@ -78,6 +78,7 @@ class cNearest {
 
 cVector<cChara*> LiveCharas() {
   cVector<cChara*> v;
+  v.reserve(g_vPlayer.size() + g_lstChara.size());
   for (auto& p : g_vPlayer)
     if (p) v.push_back(p.get());
   for (auto& c : g_lstChara)

@@ -18,7 +18,12 @@ void EvaluateCharaConditions(cShotLists& shots) {
   if (cVector<uint8_t>* sw = g_CharaScene.m_lpSwitches) std::fill(sw->begin(), sw->end(), 0);
 
   // A chara already taken out waits only for the sweep.
-  for (auto& pc : g_lstChara) {
+  for (auto& pc : WalkAhead(g_lstChara, [](const cStageChara& o) {
+         AskAhead(&o.m_bRemoved);
+         AskAhead(&o.m_Def.m_vecCondition);
+         AskAhead(&o.m_bEnabled);
+         AskAhead(&o.m_dX);
+       })) {
     cStageChara& c = *pc;
     if (c.m_bRemoved) continue;
     if (CheckConditionList(c.m_Def.m_vecCondition, c.m_Def.m_nCondMode, c.m_Def.m_nCondLatch, c.m_bCondLatched, c)) {
@@ -31,13 +36,21 @@ void EvaluateCharaConditions(cShotLists& shots) {
     }
   }
   // Only now has every active chara turned its switch on.
-  for (auto& pc : g_lstChara) {
+  for (auto& pc : WalkAhead(g_lstChara, [](const cStageChara& o) {
+         AskAhead(&o.m_bRemoved);
+         AskAhead(&o.m_bEnabled);
+         AskAhead(&o.m_bPresent);
+       })) {
     cStageChara& c = *pc;
     if (c.m_bRemoved) continue;
     c.m_bPresent = c.m_bEnabled && c.StageCharaTryAppear() ? 1 : 0;
   }
 
-  for (auto& pi : g_lstItem) {
+  for (auto& pi : WalkAhead(g_lstItem, [](const cItemObj& o) {
+         AskAhead(&o.m_bRemoved);
+         AskAhead(&o.m_bEnabled);
+         AskAhead(&o.m_Def.m_vecCondition);
+       })) {
     cItemObj& it = *pi;
     if (it.m_bRemoved) continue;
     it.m_bEnabled = CheckItemConditions(it);

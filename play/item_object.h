@@ -7,6 +7,7 @@
 
 #include "play/game_object.h"
 #include "play/live_limits.h"
+#include "play/sweep_mark.h"
 #include "play/picture_cell.h"
 #include "records/item.h"
 
@@ -29,7 +30,7 @@ class cItemObj : public cGameObj {
   cEdItem m_Def;
   cLiveDefinition m_DefinitionBytes;  // m_Def's lists among the live definitions
   int m_bPreset = 0;
-  int m_bRemoved = 0;   // taken or timed out; freed by the sweep
+  cSweepMark<SWEEP_ITEMS> m_bRemoved;  // taken or timed out; freed by the sweep
   PAIRANIME m_Anime;
   int32_t m_bCondLatched = 0;  // its conditions held once (the latch)
 };

@@ -10,7 +10,12 @@ int cSceneStage::TouchItems(cPlayer& player) {
   int nResult = 0;
   // The walk only marks taken items: an item's commands may add items,
   // and the sweep below frees the taken ones before anything else runs.
-  for (auto& pi : g_lstItem) {
+  for (auto& pi : WalkAhead(g_lstItem, [](const cItemObj& o) {
+         AskAhead(&o.m_bRemoved);
+         AskAhead(&o.m_bEnabled);
+         AskAhead(&o.m_Def.m_nPickup);
+         AskAhead(&o.m_dX);
+       })) {
     cItemObj& it = *pi;
     if (it.m_bRemoved || !it.m_bEnabled || it.m_Def.m_nPickup == ITEMPICKUP_NEVER) continue;
     const bool bRepeat = it.m_Def.m_nPickup == ITEMPICKUP_REPEAT;

@@ -12,6 +12,7 @@
 #include "play/game_object.h"
 #include "play/hit_effect.h"
 #include "play/live_limits.h"
+#include "play/sweep_mark.h"
 #include "records/chara.h"
 #include "records/database_run_tables.h"
 
@@ -308,8 +309,8 @@ class cChara : public cGameObj, public BLOCKCONTACT, public cFlowChara {
   cVector<int32_t> m_vVar;
   double m_dSetupX = 0, m_dSetupY = 0;  // the placement's position
   double m_dImpulseX = 0, m_dImpulseY = 0, m_dImpulseYPrev = 0;
-  int m_bDefeated = 0;
-  int m_bRemoved = 0;        // taken out of play (vanished); erased by the sweep
+  cSweepMark<SWEEP_CHARAS> m_bDefeated;
+  cSweepMark<SWEEP_CHARAS> m_bRemoved;  // taken out of play (vanished); erased by the sweep
   int m_bEndRequest = 0;     // a command asked the flow pass to end
   double m_dSavedBox[4] = {0, 0, 0, 0};
   int32_t m_nHp = 0;

@@ -16,6 +16,15 @@
 namespace {
 // Installed at start-up, read by the game thread.
 cVector<CHARAFORGETTER> s_vCharaForgetters;
+
+// Where the last walk of each sweep began: the count of marks then, and for
+// the charas the keep-defeated setting it went by. Until a mark is set
+// again every object the walk would free is gone. Game thread only.
+struct SWEPT {
+  uint64_t nMarks = UINT64_MAX;
+  uint32_t nKeepDefeated = 0;
+};
+SWEPT s_CharasSwept, s_ItemsSwept;
 }  // namespace
 
 cPlayer* FirstPlayer() { return g_vPlayer.empty() ? nullptr : g_vPlayer.front().get(); }
@@ -50,6 +59,9 @@ cList<std::unique_ptr<cStageChara>>::iterator EraseChara(cList<std::unique_ptr<c
 }
 
 int SweepCharas() {
+  const SWEPT now{cSweepMark<SWEEP_CHARAS>::SetCount(), g_System.m_bKeepDefeated};
+  if (now.nMarks == s_CharasSwept.nMarks && now.nKeepDefeated == s_CharasSwept.nKeepDefeated) return 0;
+  s_CharasSwept = now;
   int n = 0;
   for (auto it = g_lstChara.begin(); it != g_lstChara.end();) {
     cStageChara* c = it->get();
@@ -67,6 +79,9 @@ int SweepCharas() {
 }
 
 int SweepItems() {
+  const uint64_t nMarks = cSweepMark<SWEEP_ITEMS>::SetCount();
+  if (nMarks == s_ItemsSwept.nMarks) return 0;
+  s_ItemsSwept.nMarks = nMarks;
   int n = 0;
   for (auto it = g_lstItem.begin(); it != g_lstItem.end();) {
     if (*it && !(*it)->m_bRemoved) {
@@ -77,6 +92,52 @@ int SweepItems() {
     ++n;
   }
   return n;
+}
+
+namespace {
+
+// How far a list may change (in objects made or freed, as its size shows)
+// before its links are made anew, and how often they are made anew
+// whatever its size does: a stage whose charas come and go as many as
+// leave keeps its size.
+constexpr size_t kCompactFrom = 256;
+constexpr int kCompactEveryFrames = 600;
+
+template <typename LIST>
+struct cCompaction {
+  size_t nSize = 0;
+  const void* lpFront = nullptr;
+  int nFrames = 0;
+
+  // A list that is due gets its links made anew; its old links go to
+  // lstOld, for the caller to free.
+  void Step(LIST& list, LIST& lstOld) {
+    ++nFrames;
+    const size_t n = list.size();
+    const void* lpNowFront = n ? list.front().get() : nullptr;
+    const size_t nMoved = n > nSize ? n - nSize : nSize - n;
+    const bool bDue = lpNowFront != lpFront || nMoved > nSize / 8 || nFrames >= kCompactEveryFrames;
+    if (n < kCompactFrom || !bDue) return;
+    for (auto& p : list) lstOld.push_back(std::move(p));
+    list.swap(lstOld);
+    nSize = n;
+    lpFront = lpNowFront;
+    nFrames = 0;
+  }
+};
+cCompaction<cList<std::unique_ptr<cStageChara>>> s_CharaCompaction;
+cCompaction<cList<std::unique_ptr<cItemObj>>> s_ItemCompaction;
+
+}  // namespace
+
+void CompactLiveLists() {
+  // Both lists' new links are made before either's old ones are freed:
+  // links freed just now would be handed out again first, as scattered as
+  // they were.
+  cList<std::unique_ptr<cStageChara>> oldCharas;
+  cList<std::unique_ptr<cItemObj>> oldItems;
+  s_CharaCompaction.Step(g_lstChara, oldCharas);
+  s_ItemCompaction.Step(g_lstItem, oldItems);
 }
 
 void ClearLiveObjects() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "base/checked_containers.h"
 
@@ -47,3 +48,67 @@ int SweepCharas();
 int SweepItems();
 // Every live object freed (the stage ends).
 void ClearLiveObjects();
+
+// Once in a while at the start of a play frame, while no walk is under way:
+// the chara and item lists' links are made anew side by side in memory, in
+// the same order, holding the same objects. Links made one by one among
+// the objects they hold lie a few kilobytes apart, and every walk of a list
+// of thousands then waits for memory at every step. No iterator of either
+// list may be held across the call.
+void CompactLiveLists();
+
+// A walk of a live list, in its order, that asks memory for what it will
+// read of the objects a few links ahead: fnAhead(object) names the members
+// (AskAhead(&o.m_x)). A walk of thousands of objects waits on memory at
+// every object otherwise; with the links side by side (CompactLiveLists)
+// the asks run ahead of the walk. Objects added at the list's end during
+// the walk are walked, as in a plain walk; no object may be erased during
+// it.
+//   for (auto& c : WalkAhead(g_lstChara, [](const cStageChara& o) { AskAhead(&o.m_bRemoved); })) ...
+inline void AskAhead(const void* lpAt) { __builtin_prefetch(lpAt); }
+
+template <typename LIST, typename FN>
+class cWalkAhead {
+ public:
+  // Links between the object in hand and the one asked for.
+  static constexpr int kAhead = 8;
+
+  class iterator {
+   public:
+    iterator(typename LIST::iterator it, typename LIST::iterator ahead, cWalkAhead* lpWalk)
+        : m_it(it), m_ahead(ahead), m_lpWalk(lpWalk) {}
+    auto& operator*() const { return *m_it; }
+    iterator& operator++() {
+      ++m_it;
+      m_lpWalk->Ask(m_ahead);
+      return *this;
+    }
+    bool operator!=(const iterator& other) const { return m_it != other.m_it; }
+
+   private:
+    typename LIST::iterator m_it, m_ahead;
+    cWalkAhead* m_lpWalk;
+  };
+
+  cWalkAhead(LIST& list, FN fnAhead) : m_List(list), m_fnAhead(std::move(fnAhead)) {}
+  iterator begin() {
+    auto ahead = m_List.begin();
+    for (int i = 0; i < kAhead; ++i) Ask(ahead);
+    return iterator(m_List.begin(), ahead, this);
+  }
+  iterator end() { return iterator(m_List.end(), m_List.end(), this); }
+
+ private:
+  void Ask(typename LIST::iterator& ahead) {
+    if (ahead == m_List.end()) return;
+    if (*ahead) m_fnAhead(**ahead);
+    ++ahead;
+  }
+  LIST& m_List;
+  FN m_fnAhead;
+};
+
+template <typename LIST, typename FN>
+cWalkAhead<LIST, FN> WalkAhead(LIST& list, FN fnAhead) {
+  return cWalkAhead<LIST, FN>(list, std::move(fnAhead));
+}

@@ -100,12 +100,14 @@ int cSceneStage::SweepDefeatedCharas(bool bErase) {
 }
 
 void cSceneStage::CountLifeTimes() {
-  for (auto& c : g_lstChara) {
-    if (c->m_bDefeated || c->m_bRemoved || c->m_nLifeTime == INT32_MAX) continue;
+  // The life time first: most objects have none, and it lies apart from the
+  // marks in the object, which a walk of thousands would read in vain.
+  for (auto& c : WalkAhead(g_lstChara, [](const cStageChara& o) { AskAhead(&o.m_nLifeTime); })) {
+    if (c->m_nLifeTime == INT32_MAX || c->m_bDefeated || c->m_bRemoved) continue;
     if (--c->m_nLifeTime < 0) c->m_bRemoved = 1;
   }
-  for (auto& it : g_lstItem) {
-    if (it->m_bRemoved || it->m_nLifeTime == INT32_MAX) continue;
+  for (auto& it : WalkAhead(g_lstItem, [](const cItemObj& o) { AskAhead(&o.m_nLifeTime); })) {
+    if (it->m_nLifeTime == INT32_MAX || it->m_bRemoved) continue;
     if (--it->m_nLifeTime < 0) it->m_bRemoved = 1;
   }
   SweepCharas();
@@ -243,12 +245,14 @@ int cSceneStage::StepShots() {
 void cSceneStage::RemoveOffScreen() {
   const REMOVALAREA aArea[3] = {RemovalAreaOf(g_Stage.m_aSub[0]), RemovalAreaOf(g_Stage.m_aSub[1]),
                                 RemovalAreaOf(g_Stage.m_aSub[2])};
-  for (auto& pc : g_lstChara) {
-    cStageChara& c = *pc;
-    const int k = c.m_Def.m_bBlockChara ? 1 : 0;
-    if (!m_abOffScreen[k] || c.m_bDefeated || !c.m_bEnabled) continue;
-    if (c.IsOutOfArea(aArea[k])) c.m_bRemoved = 1;
-  }
+  // Neither kind of chara leaves off screen on most stages: no walk then.
+  if (m_abOffScreen[0] || m_abOffScreen[1])
+    for (auto& pc : g_lstChara) {
+      cStageChara& c = *pc;
+      const int k = c.m_Def.m_bBlockChara ? 1 : 0;
+      if (!m_abOffScreen[k] || c.m_bDefeated || !c.m_bEnabled) continue;
+      if (c.IsOutOfArea(aArea[k])) c.m_bRemoved = 1;
+    }
   if (m_abOffScreen[2])
     for (auto& pi : g_lstItem)
       if (pi->IsOutOfArea(aArea[2])) pi->m_bRemoved = 1;
@@ -294,6 +298,7 @@ void cSceneStage::PlayFrame() {
   if (CheckReplaySaveKeys()) return;
   ++m_nPlayFrame;
   TargetIndexNewFrame();
+  CompactLiveLists();
 
   // Player 1's input. The closing key of a menu or wait is swallowed until a
   // frame in which nothing is newly pressed. A replay takes its keys from

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "base/message_box.h"
 #include "media/graphics/colour_ramps.h"
@@ -70,6 +71,7 @@ void cSceneStage::DrawStageFrame(BOOL bFrozenMenu, BOOL bStill, BOOL bPlay, BOOL
   const cPlayer* p1 = ::FirstPlayer();
   if (!p1 || (bLayers && (ObjectLayerOf(*p1) < 0 || ObjectLayerOf(*p1) >= OBJECT_LAYERS)))
     DrawPlayerAndSettleMiss(bStill, FALSE);
+  if (bLayers) FileCharasByLayer();
   for (int nLayer = 0; nLayer < (bLayers ? OBJECT_LAYERS : 1); ++nLayer)
     DrawObjectLayer(bLayers ? nLayer : -1, bStill, bPlay);
   DrawBlockMap(bb, 1);
@@ -117,11 +119,19 @@ void cSceneStage::DrawStageFrame(BOOL bFrozenMenu, BOOL bStill, BOOL bPlay, BOOL
 void cSceneStage::DrawObjectLayer(int nLayer, BOOL bStill, BOOL bPlay) {
   DDSURFACEDATA* bb = &g_BackBufferSD;
   auto OnLayer = [nLayer](int n) { return nLayer < 0 || n == nLayer; };
+  const int32_t nState = m_nState;
   if (const cPlayer* p = ::FirstPlayer(); p && OnLayer(ObjectLayerOf(*p))) DrawPlayerAndSettleMiss(bStill, TRUE);
+  // A miss settled there may have set the stage up again: the charas filed
+  // are gone, and the layers left draw the new ones.
+  if (nLayer >= 0 && m_nState != nState) FileCharasByLayer();
   if (OnLayer(ITEM_AND_SHOT_LAYER)) {
     DDBeginBatch(1);
     if (DDSURFACEDATA* lpMark = StageSurface(STAGESURFACE_MARK)) DDSetBatchLayer(lpMark);
-    for (auto& item : g_lstItem) {
+    for (auto& item : WalkAhead(g_lstItem, [](const cItemObj& o) {
+           AskAhead(&o.m_bRemoved);
+           AskAhead(&o.m_bEnabled);
+           AskAhead(&o.m_dX);
+         })) {
       // An item whose conditions fail this frame is not there.
       if (!item || item->m_bRemoved || !item->m_bEnabled) continue;
       item->UpdateScreenRect();
@@ -134,14 +144,27 @@ void cSceneStage::DrawObjectLayer(int nLayer, BOOL bStill, BOOL bPlay) {
   // are drawn while the game thread waits inside a flow (perhaps the Died
   // flow of this very chara) or inside a walk of the list, and must not free
   // what they run on.
-  for (auto it = g_lstChara.begin(); it != g_lstChara.end();) {
-    if (!*it || (*it)->m_bRemoved || !OnLayer(ObjectLayerOf(**it)) || DrawStageChara(**it, bStill) != 1 || !bPlay) {
-      ++it;
-      continue;
-    }
-    it = EraseChara(it);
+  // Nothing the drawing runs files a chara anew or moves one to another
+  // layer, and the drawing frees only the chara in hand: the layer's charas
+  // filed are those a walk of the list would find on it now.
+  auto draw = [&](cList<std::unique_ptr<cStageChara>>::iterator it) {
+    return *it && !(*it)->m_bRemoved && OnLayer(ObjectLayerOf(**it)) && DrawStageChara(**it, bStill) == 1 && bPlay;
+  };
+  if (nLayer >= 0) {
+    for (auto it : m_avLayerChara[nLayer])
+      if (draw(it)) EraseChara(it);
+  } else {
+    for (auto it = g_lstChara.begin(); it != g_lstChara.end();) it = draw(it) ? EraseChara(it) : std::next(it);
   }
   if (OnLayer(ITEM_AND_SHOT_LAYER)) DrawShots(bb, bStill);
+}
+
+void cSceneStage::FileCharasByLayer() {
+  for (auto& v : m_avLayerChara) v.clear();
+  for (auto it = g_lstChara.begin(); it != g_lstChara.end(); ++it) {
+    const int n = *it ? ObjectLayerOf(**it) : -1;
+    if (n >= 0 && n < OBJECT_LAYERS) m_avLayerChara[n].push_back(it);
+  }
 }
 
 // The view limit of player 1's definition at its present radius; a stage

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <list>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,11 @@ class cSceneStage : public cStageContext, public cFlowStage {
   void DrawPlayerAndSettleMiss(BOOL bStill, BOOL bDrawn);
   // 1 when the chara's defeat animation has ended.
   int DrawStageChara(cStageChara& chara, BOOL bStill);
+  // The charas of each object layer, in list order, filed in one walk of
+  // the list before the layers are drawn: eight walks of thousands of
+  // charas would cost more than drawing those on show.
+  void FileCharasByLayer();
+  std::vector<cList<std::unique_ptr<cStageChara>>::iterator> m_avLayerChara[OBJECT_LAYERS];
 
   // ---- Frozen frames and the end of a stage (pause_thread.cpp) ----
   void SetPauseWait(int32_t nKind, int32_t bWaitKey, int32_t nFrames, int32_t bNoDelay);

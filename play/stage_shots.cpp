@@ -255,6 +255,8 @@ void cSceneStage::AddSwordShot(cChara& chara, const cEdShot& params, int32_t nWi
 }
 
 int cSceneStage::ResolveShotHits() {
+  // No shot, no hit: no gathering of thousands of charas for none.
+  if (m_Shots.m_lstShot.empty()) return HITS_GO_ON;
   // The charas by group, gathered once: defeats here only mark charas, and
   // the sweep that frees them runs after this pass.
   const cVector<cChara*> live = LiveCharas();

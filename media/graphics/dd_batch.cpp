@@ -1,8 +1,11 @@
 // The draw batch, the text drawn from a character sheet, the surface locks
 // and the dialog mode.
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "media/graphics/dd.h"
 #include "media/graphics/dd_batch_state.h"
@@ -34,42 +37,139 @@ bool SameGroup(const DDBATCHDATA& a, const DDBATCHDATA& b) {
 constexpr long long BANDED_GROUP_PIXELS = 1 << 16;
 
 // The group's clears, all before its quads, then its quads, cut to the
-// target's rows nTop .. nBottom - 1.
-void DrawGroupRows(size_t i, size_t end, int nTop, int nBottom) {
+// target's rows nTop .. nBottom - 1: the records at lpIndex[0 .. nCount)
+// when a list is given (in the group's order), else every record of the
+// group from i to end.
+void DrawGroupRows(size_t i, size_t end, const uint32_t* lpIndex, size_t nCount, int nTop, int nBottom) {
   const DDBATCHDATA& first = g_vBatchData[i];
+  if (!lpIndex) nCount = end - i;
+  auto record = [i, lpIndex](size_t k) -> const DDBATCHDATA& { return g_vBatchData[lpIndex ? lpIndex[k] : i + k]; };
   // A record wholly above or below the band draws nothing in it.
   auto outside = [nTop, nBottom](const DDBATCHDATA& r) {
     return r.nY >= nBottom || static_cast<long long>(r.nY) + r.nHeight <= nTop;
   };
   if (first.dwFlags == 0 && first.lpSrcSD->lpDT && first.lpSrcSD->lpDT->bTransmit)
-    for (size_t k = i; k < end; ++k) {
-      const DDBATCHDATA& r = g_vBatchData[k];
+    for (size_t k = 0; k < nCount; ++k) {
+      const DDBATCHDATA& r = record(k);
       if (!outside(r)) DDClearKeyedRect(r.lpDstSD, r.nX, r.nY, r.nWidth, r.nHeight, nTop, nBottom);
     }
-  for (size_t k = i; k < end; ++k) {
-    const DDBATCHDATA& r = g_vBatchData[k];
+  for (size_t k = 0; k < nCount; ++k) {
+    const DDBATCHDATA& r = record(k);
     if (outside(r)) continue;
-    DDDrawBatchQuad(r.lpDstSD, r.lpSrcSD, r.nX, r.nY, r.nWidth, r.nHeight, r.nSrcX, r.nSrcY, r.nSrcWidth,
-                    r.nSrcHeight, first.dwDrawColor, first.dwColorOp, first.dwAlphaOp, nTop, nBottom);
+    DDDrawBatchQuad(r.lpDstSD, r.lpSrcSD, r.nX, r.nY, r.nWidth, r.nHeight, r.nSrcX, r.nSrcY, r.nSrcWidth, r.nSrcHeight,
+                    first.dwDrawColor, first.dwColorOp, first.dwAlphaOp, nTop, nBottom);
   }
 }
 
+// A banded group's records filed by the bands they touch, in the group's
+// order within each band, so that a band walks only its own records rather
+// than the whole group. Drawing thread only; kept between groups for its
+// room.
+struct BANDFILE {
+  std::vector<int> vTop;                   // each band's first row, and the rows' end
+  std::vector<uint32_t> vStart;            // band b's records are vRecord[vStart[b] .. vStart[b + 1])
+  std::vector<uint32_t> vRecord;           // indices into g_vBatchData
+  std::vector<std::pair<int, int>> vSpan;  // each record's first and last band, or an empty span
+};
+BANDFILE s_BandFile;
+
+void FileGroupByBands(size_t i, size_t end, int nRows, int nBands) {
+  BANDFILE& f = s_BandFile;
+  f.vTop.resize(static_cast<size_t>(nBands) + 1);
+  for (int b = 0; b <= nBands; ++b) f.vTop[static_cast<size_t>(b)] = RowBandTop(nRows, nBands, b);
+  // The band holding row y (0 <= y < nRows).
+  auto bandOf = [&f](long long y) {
+    return static_cast<int>(std::upper_bound(f.vTop.begin(), f.vTop.end(), y) - f.vTop.begin()) - 1;
+  };
+  f.vStart.assign(static_cast<size_t>(nBands) + 1, 0);
+  f.vSpan.resize(end - i);
+  for (size_t k = i; k < end; ++k) {
+    const DDBATCHDATA& r = g_vBatchData[k];
+    const long long nFirst = std::max<long long>(r.nY, 0);
+    const long long nLast = std::min<long long>(static_cast<long long>(r.nY) + r.nHeight, nRows) - 1;
+    std::pair<int, int>& span = f.vSpan[k - i];
+    span = nFirst > nLast ? std::pair<int, int>(0, -1) : std::pair<int, int>(bandOf(nFirst), bandOf(nLast));
+    for (int b = span.first; b <= span.second; ++b) ++f.vStart[static_cast<size_t>(b) + 1];
+  }
+  for (size_t b = 1; b < f.vStart.size(); ++b) f.vStart[b] += f.vStart[b - 1];
+  f.vRecord.resize(f.vStart.back());
+  std::vector<uint32_t> vNext(f.vStart.begin(), f.vStart.end() - 1);
+  for (size_t k = i; k < end; ++k) {
+    const std::pair<int, int>& span = f.vSpan[k - i];
+    for (int b = span.first; b <= span.second; ++b)
+      f.vRecord[vNext[static_cast<size_t>(b)]++] = static_cast<uint32_t>(k);
+  }
+}
+
+// Which way a large group is drawn: in bands, or whole on this thread. The
+// bands win on a machine with cores to spare; on one whose other processes
+// hold its cores, a band worker waiting for a core holds up the whole group,
+// and this thread alone is faster. Each way's time per pixel is kept as a
+// running average of the groups it drew; the faster way is taken, and the
+// other tried again now and then as the machine's load changes: less and
+// less often while it stays the slower, since a try of the bands on a busy
+// machine may cost several groups' time. Both ways give the same pixels.
+// Drawing thread only.
+class cBandChoice {
+ public:
+  bool Banded() {
+    m_bTrying = false;
+    if (m_adNsPerPixel[1] < 0) return true;  // not tried yet
+    if (m_adNsPerPixel[0] < 0) return false;
+    const bool bBandsFaster = m_adNsPerPixel[1] <= m_adNsPerPixel[0];
+    if (++m_nSinceTry < m_nTryEvery) return bBandsFaster;
+    m_nSinceTry = 0;
+    m_bTrying = true;
+    return !bBandsFaster;
+  }
+  void Took(bool bBanded, long long nPixels, std::chrono::steady_clock::duration t) {
+    double& d = m_adNsPerPixel[bBanded ? 1 : 0];
+    const double v = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(t).count()) /
+                     static_cast<double>(std::max(nPixels, 1LL));
+    d = d < 0 ? v : d + (v - d) * (m_bTrying ? 0.5 : 0.1);
+    if (!m_bTrying) return;
+    const bool bNowFaster = d <= m_adNsPerPixel[bBanded ? 0 : 1];
+    m_nTryEvery = bNowFaster ? FIRST_TRY_EVERY : std::min(m_nTryEvery * 2, LAST_TRY_EVERY);
+  }
+
+ private:
+  static constexpr int FIRST_TRY_EVERY = 16, LAST_TRY_EVERY = 1024;
+  double m_adNsPerPixel[2] = {-1, -1};  // whole, in bands; -1 until tried
+  int m_nTryEvery = FIRST_TRY_EVERY;
+  int m_nSinceTry = 0;
+  bool m_bTrying = false;
+};
+cBandChoice s_BandChoice;
+
 // The group drawn whole, or in bands when it is large and reads nothing of
 // what it writes (a group that draws a target onto itself would read rows
-// another band is writing).
+// another band is writing), as the faster way lately.
 void DrawGroup(size_t i, size_t end) {
   const DDBATCHDATA& first = g_vBatchData[i];
   const cPixelBuffer* lpDst = DDSurfacePixels(first.lpDstSD);
   long long nPixels = 0;
   for (size_t k = i; k < end; ++k)
     nPixels += static_cast<long long>(std::max(g_vBatchData[k].nWidth, 0)) * std::max(g_vBatchData[k].nHeight, 0);
-  const int nBands = RowBandCount();
+  const int nRows = lpDst ? lpDst->Height() : 0;
+  const int nBands = std::min(RowBandCount(), nRows);
   if (!lpDst || nBands <= 1 || DDSurfacePixels(first.lpSrcSD) == lpDst ||
       (nPixels < BANDED_GROUP_PIXELS && !RowBandsAlwaysForTests())) {
-    DrawGroupRows(i, end, 0, INT_MAX);
+    DrawGroupRows(i, end, nullptr, 0, 0, INT_MAX);
     return;
   }
-  RunRowBands(lpDst->Height(), nBands, [i, end](int nTop, int nBottom) { DrawGroupRows(i, end, nTop, nBottom); });
+  const bool bBanded = RowBandsAlwaysForTests() || s_BandChoice.Banded();
+  const auto start = std::chrono::steady_clock::now();
+  if (!bBanded) {
+    DrawGroupRows(i, end, nullptr, 0, 0, INT_MAX);
+  } else {
+    FileGroupByBands(i, end, nRows, nBands);
+    RunRowBands(nRows, nBands, [i, end](int nTop, int nBottom) {
+      const BANDFILE& f = s_BandFile;
+      const size_t b = static_cast<size_t>(std::lower_bound(f.vTop.begin(), f.vTop.end(), nTop) - f.vTop.begin());
+      DrawGroupRows(i, end, f.vRecord.data() + f.vStart[b], f.vStart[b + 1] - f.vStart[b], nTop, nBottom);
+    });
+  }
+  s_BandChoice.Took(bBanded, nPixels, std::chrono::steady_clock::now() - start);
 }
 
 void EmptyBatch() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <sched.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -18,6 +19,13 @@
 #endif
 
 namespace {
+
+int UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
 
 // Threads that draw a job: the band workers and the caller.
 constexpr int MAX_THREADS = 4;
@@ -41,8 +49,12 @@ class cRowBandWorkers {
  public:
   ~cRowBandWorkers() { Stop(); }
 
+  // One worker fewer than the processors this process may run on: a
+  // process held to fewer cores than the machine has (taskset, a container)
+  // would otherwise keep more threads than it has cores, and the bands of a
+  // thread that waits for a core hold up the whole job.
   int Workers() {
-    static const int n = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, MAX_THREADS - 1);
+    static const int n = std::clamp(UsableProcessors() - 1, 0, MAX_THREADS - 1);
     return n;
   }
 
@@ -111,8 +123,8 @@ class cRowBandWorkers {
       const int nBand = static_cast<int>(w & 0xFFFFFFFFu);
       if (nBand >= job.nBands) break;
       if (!m_nClaim.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
-      const int nTop = static_cast<int>(static_cast<int64_t>(job.nRows) * nBand / job.nBands);
-      const int nBottom = static_cast<int>(static_cast<int64_t>(job.nRows) * (nBand + 1) / job.nBands);
+      const int nTop = RowBandTop(job.nRows, job.nBands, nBand);
+      const int nBottom = RowBandTop(job.nRows, job.nBands, nBand + 1);
       try {
         (*job.lpfn)(nTop, nBottom);
       } catch (...) {
@@ -162,6 +174,10 @@ int s_nBandsForTests = 0;
 bool s_bAlwaysForTests = false;
 
 }  // namespace
+
+int RowBandTop(int nRows, int nBands, int nBand) {
+  return static_cast<int>(static_cast<int64_t>(nRows) * nBand / nBands);
+}
 
 void RunRowBands(int nRows, int nBands, const std::function<void(int, int)>& fnRows) {
   nBands = std::min(nBands, nRows);

@@ -15,9 +15,14 @@
 // one call over all the rows on this thread.
 void RunRowBands(int nRows, int nBands, const std::function<void(int, int)>& fnRows);
 
+// The first row of band nBand (0 .. nBands; nBands gives nRows) of a job
+// RunRowBands cuts into nBands bands, nBands no more than nRows: a caller
+// may file its work by band before the job runs.
+int RowBandTop(int nRows, int nBands, int nBand);
+
 // How many bands a large job is cut into here: a few for each thread that
-// draws (the band workers, at most three, and this one); one when there
-// are no workers.
+// draws (the band workers, at most three and one fewer than the processors
+// this process may run on, and this one); one when there are no workers.
 int RowBandCount();
 
 // Ends the band workers (the graphics layer's end); the next job with more

@@ -80,42 +80,44 @@ TEST(RowBands, ABandThatThrowsReachesTheCallerAfterEveryOtherBandIsDone) {
 // One frame's batch drawn whole on one thread and in bands: the same pixels.
 // Overlapping alpha sprites, keyed blits with the clears of opaque ones,
 // mirrored and scaled quads, colour and alpha operations, quads crossing
-// the edges of the target and of the bands.
+// the edges of the target and of the bands; bands of several heights, so
+// that quads fall in one band, span two or cross several.
 TEST(GraphicsBatch, ABatchDrawnInBandsGivesThePixelsOfOneThread) {
-  for (const char* szMode : {"d3d32", "d3d16w"}) {
-    SCOPED_TRACE(szMode);
-    std::vector<uint32_t> pixels[2];
-    for (int nPass = 0; nPass < 2; ++nPass) {
-      cBandsForTest bands(nPass == 0 ? 1 : 4, nPass == 1);
-      cGraphicsFixture fx(ModeNamed(szMode));
-      ASSERT_TRUE(fx.Ok());
-      DDFillSurface(&g_BackBufferSD, 16);
-      DDBeginBatch(TRUE);
-      DDSetBatchLayer(fx.SD(SF_BACKDROP));
-      DDSetBatchLayer(fx.SD(SF_SHEET));
-      DDBltFast(&g_BackBufferSD, -20, -10, 64, 48, fx.SD(SF_BACKDROP), 0, 0, 0);
-      for (int i = 0; i < 300; ++i) {
-        const int x = (i * 37) % 340 - 20, y = (i * 53) % 260 - 20;
-        switch (i % 5) {
-          case 0: DDBltFast(&g_BackBufferSD, x, y, 32, 32, fx.SD(SF_SHEET), 0, 0, 1); break;
-          case 1: DDBltFast(&g_BackBufferSD, x, y, 32, 32, fx.SD(SF_SHEET), 32, 0, 0); break;
-          case 2: DDBltFast(&g_BackBufferSD, x, y, 32, 32, fx.SD(SF_MIRROR), 0, 0, 1); break;
-          case 3: {
-            const DWORD blend[2] = {0x80FF8040, DDTOP_MODULATE};
-            DDBltStretchBlend(&g_BackBufferSD, x, y, 57, 23, fx.SD(SF_SHEET), 0, 0, 32, 32, 1, blend);
-            break;
+  for (const char* szMode : {"d3d32", "d3d16w"})
+    for (int nBands : {4, 7, 16}) {
+      SCOPED_TRACE(testing::Message() << szMode << " in " << nBands << " bands");
+      std::vector<uint32_t> pixels[2];
+      for (int nPass = 0; nPass < 2; ++nPass) {
+        cBandsForTest bands(nPass == 0 ? 1 : nBands, nPass == 1);
+        cGraphicsFixture fx(ModeNamed(szMode));
+        ASSERT_TRUE(fx.Ok());
+        DDFillSurface(&g_BackBufferSD, 16);
+        DDBeginBatch(TRUE);
+        DDSetBatchLayer(fx.SD(SF_BACKDROP));
+        DDSetBatchLayer(fx.SD(SF_SHEET));
+        DDBltFast(&g_BackBufferSD, -20, -10, 64, 48, fx.SD(SF_BACKDROP), 0, 0, 0);
+        for (int i = 0; i < 300; ++i) {
+          const int x = (i * 37) % 340 - 20, y = (i * 53) % 260 - 20;
+          switch (i % 5) {
+            case 0: DDBltFast(&g_BackBufferSD, x, y, 32, 32, fx.SD(SF_SHEET), 0, 0, 1); break;
+            case 1: DDBltFast(&g_BackBufferSD, x, y, 32, 32, fx.SD(SF_SHEET), 32, 0, 0); break;
+            case 2: DDBltFast(&g_BackBufferSD, x, y, 32, 32, fx.SD(SF_MIRROR), 0, 0, 1); break;
+            case 3: {
+              const DWORD blend[2] = {0x80FF8040, DDTOP_MODULATE};
+              DDBltStretchBlend(&g_BackBufferSD, x, y, 57, 23, fx.SD(SF_SHEET), 0, 0, 32, 32, 1, blend);
+              break;
+            }
+            default: DDBltD3D(&g_BackBufferSD, x, y, 20, 70, fx.SD(SF_BACKDROP), 8, 8, 40, 30, 0); break;
           }
-          default: DDBltD3D(&g_BackBufferSD, x, y, 20, 70, fx.SD(SF_BACKDROP), 8, 8, 40, 30, 0); break;
         }
+        DDEndBatch();
+        const cPixelBuffer& buf = *DDSurfacePixels(&g_BackBufferSD);
+        for (int y = 0; y < buf.Height(); ++y)
+          for (int x = 0; x < buf.Width(); ++x) pixels[nPass].push_back(buf.GetRaw(x, y));
       }
-      DDEndBatch();
-      const cPixelBuffer& buf = *DDSurfacePixels(&g_BackBufferSD);
-      for (int y = 0; y < buf.Height(); ++y)
-        for (int x = 0; x < buf.Width(); ++x) pixels[nPass].push_back(buf.GetRaw(x, y));
+      ASSERT_EQ(pixels[0].size(), pixels[1].size());
+      size_t nDiffer = 0;
+      for (size_t k = 0; k < pixels[0].size(); ++k) nDiffer += pixels[0][k] != pixels[1][k];
+      EXPECT_EQ(nDiffer, 0u);
     }
-    ASSERT_EQ(pixels[0].size(), pixels[1].size());
-    size_t nDiffer = 0;
-    for (size_t k = 0; k < pixels[0].size(); ++k) nDiffer += pixels[0][k] != pixels[1][k];
-    EXPECT_EQ(nDiffer, 0u);
-  }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "tests/play/chara_fixture.h"
@@ -12,8 +13,11 @@
 namespace {
 
 std::vector<int>* s_pForgotten = nullptr;  // the test's log while it runs
+// A chara the next forgetting marks removed, as a holder's own leaving may.
+cStageChara* s_lpMarkOnForget = nullptr;
 void RecordForgotten(cChara& c) {
   if (s_pForgotten) s_pForgotten->push_back(c.m_nId);
+  if (s_lpMarkOnForget && s_lpMarkOnForget != &c) std::exchange(s_lpMarkOnForget, nullptr)->m_bRemoved = 1;
 }
 
 class CharaErasureTest : public cCharaFixture {
@@ -27,6 +31,7 @@ class CharaErasureTest : public cCharaFixture {
   }
   void TearDown() override {
     s_pForgotten = nullptr;
+    s_lpMarkOnForget = nullptr;
     cCharaFixture::TearDown();
   }
   std::vector<int> m_vForgotten;
@@ -174,6 +179,61 @@ TEST_F(CharaErasureTest, ItemsMarkedRemovedAreFreedByTheSweep) {
   std::vector<int> vLeft;
   for (auto& it : g_lstItem) vLeft.push_back(it->m_nId);
   EXPECT_EQ(vLeft, (std::vector<int>{1, 3}));
+}
+
+// A sweep walks the list only when a chara was marked since its last walk
+// began: what was marked before, during and after a walk, and what the
+// keep-defeated setting stops keeping, all leave.
+TEST_F(CharaErasureTest, EverySweepFreesWhatWasMarkedSinceItsLastWalk) {
+  const uint32_t bKeep = g_System.m_bKeepDefeated;
+  cStageChara& a = AddEnemy(MakeEnemyDef(5), 4, 11, nullptr, 201);
+  cStageChara& b = AddEnemy(MakeEnemyDef(5), 6, 11, nullptr, 202);
+  AddEnemy(MakeEnemyDef(5), 8, 11, nullptr, 203);
+  cStageChara& d = AddEnemy(MakeEnemyDef(5), 10, 11, nullptr, 204);
+  EXPECT_EQ(SweepCharas(), 0);
+  EXPECT_EQ(SweepCharas(), 0);
+  // b's leaving marks a, which the walk has passed: the next sweep frees it.
+  s_lpMarkOnForget = &a;
+  b.m_bRemoved = 1;
+  EXPECT_EQ(SweepCharas(), 1);
+  EXPECT_EQ(SweepCharas(), 1);
+  EXPECT_EQ(m_vForgotten, (std::vector<int>{202, 201}));
+  // Kept while defeated, freed once the setting no longer keeps it.
+  g_System.m_bKeepDefeated = 1;
+  d.m_bDefeated = 1;
+  EXPECT_EQ(SweepCharas(), 0);
+  g_System.m_bKeepDefeated = 0;
+  EXPECT_EQ(SweepCharas(), 1);
+  g_System.m_bKeepDefeated = bKeep;
+  ASSERT_EQ(g_lstChara.size(), 1u);
+  EXPECT_EQ(g_lstChara.front()->m_nId, 203);
+}
+
+// The lists' links made anew hold the same objects in the same order, and
+// play goes on over them; a list too short to gain is left as it is.
+TEST_F(CharaErasureTest, CompactedListsHoldTheSameObjectsInTheirOrder) {
+  AddPlayer(3);
+  for (int i = 0; i < 300; ++i) {
+    AddEnemy(MakeEnemyDef(5), 5 + i % 10, 11, nullptr, 300 + i);
+    if (i % 2 == 0) continue;
+    g_lstItem.push_back(std::make_unique<cItemObj>());
+    g_lstItem.back()->ItemObjInit(i, MakeItemDef({}), 1);
+  }
+  std::vector<const void*> vCharas, vItems;
+  for (auto& c : g_lstChara) vCharas.push_back(c.get());
+  for (auto& it : g_lstItem) vItems.push_back(it.get());
+  const void* lpFirstItemLink = &g_lstItem.front();
+  CompactLiveLists();
+  std::vector<const void*> vCharasAfter, vItemsAfter;
+  for (auto& c : g_lstChara) vCharasAfter.push_back(c.get());
+  for (auto& it : g_lstItem) vItemsAfter.push_back(it.get());
+  EXPECT_EQ(vCharasAfter, vCharas);
+  EXPECT_EQ(vItemsAfter, vItems);
+  EXPECT_EQ(&g_lstItem.front(), lpFirstItemLink);  // 150 items: too few
+  (*std::next(g_lstChara.begin(), 7))->m_bRemoved = 1;
+  SubStep();
+  EXPECT_EQ(m_vForgotten, std::vector<int>{307});
+  EXPECT_EQ(g_lstChara.size(), 299u);
 }
 
 }  // namespace
