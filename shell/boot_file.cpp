@@ -16,7 +16,9 @@ void cEdBoot::RegisterFields(int) {
 }
 
 BOOL LoadBootFile(cEdBoot& boot, const std::string& path) {
-  // Read into a copy so that a damaged file cannot leave half its values.
+  // Read into a copy, which starts from the values in force: a short file
+  // keeps those of the fields it does not reach, and a file that cannot be
+  // opened changes nothing.
   cEdBoot read;
   read.m_dwDrawMode = boot.m_dwDrawMode;
   read.m_dwHideDialog = boot.m_dwHideDialog;
