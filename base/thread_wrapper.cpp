@@ -1,7 +1,14 @@
 #include "base/thread_wrapper.h"
 
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <thread>
 
@@ -13,6 +20,8 @@ struct cThreadRecord {
   DWORD m_dwThreadId = 0;
   std::atomic<bool> m_bEnded{false};
   std::atomic<bool> m_bStopRequested{false};
+  // The kernel's id of the thread, 0 until it first runs.
+  std::atomic<pid_t> m_nTid{0};
   // Two threads may wait for the same thread (the game thread in WaitClose,
   // the window thread in Exit); only one may join it.
   std::mutex m_JoinLock;
@@ -32,7 +41,38 @@ void DefaultStuckThread(DWORD dwThreadId, DWORD dwGraceMs) {
 
 std::atomic<STUCKTHREADHANDLER> s_pfnStuck{&DefaultStuckThread};
 
+// What the kernel shows of a thread: whether it is ready to run (running
+// or waiting for a processor) and the processor time it has had.
+struct THREADSAMPLE {
+  bool bKnown = false;
+  bool bReady = false;
+  int64_t nRunNs = 0;
+};
+
+THREADSAMPLE SampleThread(pid_t nTid) {
+  THREADSAMPLE t;
+  if (nTid == 0) return t;
+  char path[64];
+  char text[512];
+  std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(nTid));
+  FILE* fp = std::fopen(path, "r");
+  if (!fp) return t;
+  const size_t n = std::fread(text, 1, sizeof text - 1, fp);
+  std::fclose(fp);
+  text[n] = '\0';
+  // "tid (name) state ...": the name may hold any character but the last ')'.
+  const char* pszEnd = std::strrchr(text, ')');
+  if (!pszEnd || pszEnd[1] != ' ') return t;
+  t.bReady = pszEnd[2] == 'R';
+  std::snprintf(path, sizeof path, "/proc/self/task/%d/schedstat", static_cast<int>(nTid));
+  if (!(fp = std::fopen(path, "r"))) return t;
+  t.bKnown = std::fscanf(fp, "%" SCNd64, &t.nRunNs) == 1;
+  std::fclose(fp);
+  return t;
+}
+
 void ThreadBody(std::shared_ptr<cThreadRecord> rec, THREADPROC pfnProc, void* pArg) {
+  rec->m_nTid = static_cast<pid_t>(::syscall(SYS_gettid));
   BindCurrentThreadId(rec->m_dwThreadId);
   t_pSelf = rec.get();
   try {
@@ -139,14 +179,31 @@ void cThread::Exit(DWORD dwGraceMs) {
   PostThreadMessage(rec->m_dwThreadId, WM_QUIT, 0, 0);
   Logf("Exit B");
   Logf("Exit C");
-  // Measured on the real clock: under fast pacing timeGetTime is a frame
-  // clock that stands still here.
-  const auto start = std::chrono::steady_clock::now();
+  // Counted on the real clock (under fast pacing timeGetTime is a frame
+  // clock that stands still here) while the thread is blocked or asleep,
+  // but only as the processor time it gets while it is ready to run: on a
+  // busy machine a thread finishing its frame may get a small share of a
+  // core, and it is not stuck while it still works its way to the stop. A
+  // thread that has not run yet counts nothing; where the kernel shows
+  // nothing, the real clock counts.
+  using std::chrono::steady_clock;
   const auto grace = std::chrono::milliseconds(dwGraceMs);
+  auto counted = steady_clock::duration::zero();
+  auto last = steady_clock::now();
+  THREADSAMPLE prev = SampleThread(rec->m_nTid.load());
   while (!rec->m_bEnded) {
     Sleep(1);
     PostThreadMessage(rec->m_dwThreadId, WM_QUIT, 0, 0);
-    if (std::chrono::steady_clock::now() - start >= grace) {
+    const auto now = steady_clock::now();
+    const pid_t nTid = rec->m_nTid.load();
+    const THREADSAMPLE cur = SampleThread(nTid);
+    if (cur.bKnown && prev.bKnown && cur.bReady && cur.nRunNs >= prev.nRunNs)
+      counted += std::chrono::duration_cast<steady_clock::duration>(std::chrono::nanoseconds(cur.nRunNs - prev.nRunNs));
+    else if (nTid != 0)
+      counted += now - last;
+    last = now;
+    prev = cur;
+    if (counted >= grace) {
       s_pfnStuck.load()(rec->m_dwThreadId, dwGraceMs);
       // The handler came back (tests): the thread keeps its stop flag and is
       // left to end by itself.

@@ -127,9 +127,18 @@ class cOggPlayer final : public cVoxPlayer {
     m_nHead = 0;
     m_nFrac = 0;
     m_nLoopsLeft = m_nLoopCount;
-    m_bDecoderDone = ov_pcm_seek(&m_File, 0) != 0;
     m_bFinished = false;
     m_nFramesSinceSeek = 0;
+    m_bDecoderDone = false;
+    SeekToStartLocked();
+  }
+
+  // Damage can leave a stream that opened with no way back to its start.
+  void SeekToStartLocked() {
+    if (const int r = ov_pcm_seek(&m_File, 0); r != 0) {
+      m_bDecoderDone = true;
+      TellFault(ReasonOf(r));
+    }
   }
 
   // Appends decoded frames (as stereo) until there are at least nWant or
@@ -157,15 +166,21 @@ class cOggPlayer final : public cVoxPlayer {
       // A hole is a stretch that cannot be decoded: the piece plays on
       // past it, and it is told once.
       if (got == OV_HOLE) TellFault("lost data");
+      // The data ran out before the page that ends the stream: the file
+      // was cut short, or its last pages were lost. vorbisfile reads to the
+      // end of the file and keeps the last page's end mark in its stream
+      // state.
+      if (got == 0 && !m_File.os.e_o_s) TellFault("cut short");
       if (++idle > kMaxIdleReads) {
         m_bDecoderDone = true;
+        TellFault("no sound in the data");
       } else if (got == 0) {
         if (m_nLoopsLeft == 0 || m_nFramesSinceSeek == 0) {
           m_bDecoderDone = true;
         } else {
           if (m_nLoopsLeft != kVoxLoopForever) --m_nLoopsLeft;
           m_nFramesSinceSeek = 0;
-          if (ov_pcm_seek(&m_File, 0) != 0) m_bDecoderDone = true;
+          SeekToStartLocked();
         }
       } else if (got != OV_HOLE) {
         m_bDecoderDone = true;

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
+
 #include <atomic>
 #include <chrono>
+#include <thread>
+#include <vector>
 
 #include "platform/messages.h"
 
@@ -140,6 +146,72 @@ TEST(ThreadWrapper, DeafThreadGoesToStuckHandlerAfterGracePeriod) {
   // Its queue goes last (posts to it fail then, under the layer's lock): the
   // left thread must be past that before the process's globals are torn down.
   EXPECT_TRUE(WaitFor([id] { return !PostThreadMessage(id, WM_NULL, 0, 0); }, 2000));
+  SetStuckThreadHandlerForTests(nullptr);
+}
+
+namespace {
+
+// A thread that must do kWorkMs of processor work before it can end,
+// sharing one core with kRivals busy threads: on such a busy core it takes
+// many times that long by the clock.
+constexpr int kRivals = 15;
+constexpr long kWorkMs = 150;
+std::atomic<int> s_nCore{0};
+std::atomic<bool> s_bWorkerEnded{false};
+
+void PinToCore() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(s_nCore.load(), &set);
+  ::pthread_setaffinity_np(::pthread_self(), sizeof set, &set);
+}
+
+long ThreadCpuMs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<long>(ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
+}
+
+unsigned BusyUntilItsWorkIsDone(void*) {
+  PinToCore();
+  const long start = ThreadCpuMs();
+  volatile unsigned n = 0;
+  while (!(IsThreadStopRequested() && ThreadCpuMs() - start >= kWorkMs)) n = n + 1;
+  s_bWorkerEnded = true;
+  return 1;
+}
+
+}  // namespace
+
+// The grace period counts the time the thread could run: a thread kept
+// waiting for a processor on a busy machine, still working its way to the
+// stop, is not taken for stuck.
+TEST(ThreadWrapper, AThreadKeptFromTheProcessorIsNotStuck) {
+  SetStuckThreadHandlerForTests(&RecordStuck);
+  s_nStuckCalls = 0;
+  s_bWorkerEnded = false;
+  s_nCore = ::sched_getcpu();
+  std::atomic<bool> bRivalsEnd{false};
+  std::vector<std::thread> rivals;
+  for (int i = 0; i < kRivals; ++i)
+    rivals.emplace_back([&] {
+      PinToCore();
+      volatile unsigned n = 0;
+      while (!bRivalsEnd) n = n + 1;
+    });
+  cThread th;
+  ASSERT_TRUE(th.Create(&BusyUntilItsWorkIsDone, nullptr));
+  const auto start = Clock::now();
+  // A grace well above the work, well below the time the work takes here.
+  th.Exit(4 * kWorkMs);
+  const long ms = MsSince(start);
+  bRivalsEnd = true;
+  for (std::thread& t : rivals) t.join();
+  EXPECT_EQ(s_nStuckCalls.load(), 0) << "after " << ms << " ms";
+  // Ended in Exit (a thread taken for stuck is left to end by itself).
+  EXPECT_TRUE(s_bWorkerEnded.load());
+  WaitFor([] { return s_bWorkerEnded.load(); }, 10000);
+  EXPECT_EQ(th.m_hThread.load(), nullptr);
   SetStuckThreadHandlerForTests(nullptr);
 }
 

@@ -1,6 +1,7 @@
 // Runs the real tarvolin4 in a folder for end-to-end tests: the seams of
 // this process are dropped and the test's own set, headless unless the test
-// says otherwise; standard error goes to a file; every wait is bounded.
+// says otherwise; standard error goes to a file; every wait is for the
+// event itself, bounded by a limit generous enough for a busy machine.
 #pragma once
 
 #include <fcntl.h>
@@ -62,25 +63,65 @@ inline pid_t StartGame(const std::string& dir, const Env& env, const std::string
   ::_exit(122);
 }
 
-// How many times slower the program runs in this build: ThreadSanitizer's
+// How many times slower the program runs in this build: the sanitizers'
 // builds make every wait that much longer.
 #if defined(__SANITIZE_THREAD__)
 constexpr long kSanitizerSlowdown = 4;
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr long kSanitizerSlowdown = 2;
 #else
 constexpr long kSanitizerSlowdown = 1;
 #endif
 
+// The limits the tests give are what the program needs on a quiet machine,
+// with room. A busy one (a load of twice the cores, other suites alongside)
+// may leave the program a small share of a core, so every wait for it is
+// stretched this many times more: a limit only ends the wait for a program
+// that hangs, and a run that passes never waits longer for it.
+constexpr long kBusyMachineMargin = 4;
+
+// A test's limit for a wait on the program, stretched for the build and a
+// busy machine.
+inline std::chrono::milliseconds WaitLimit(long ms) {
+  return std::chrono::milliseconds(ms * kSanitizerSlowdown * kBusyMachineMargin);
+}
+
+// True while the child runs. A child that ended stays to be collected by
+// WaitExit, so its status is not lost and its id is not reused meanwhile.
+inline bool StillRunning(pid_t pid) {
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return false;
+  return info.si_pid == 0;
+}
+
+// Looks at `done` until it holds (true), or the child pid ends or the
+// stretched limit passes first (false): a wait for something the program
+// does, such as a file it writes or a window it shows.
+template <class DONE>
+bool WaitUntil(pid_t pid, long timeoutMs, DONE done) {
+  const auto end = std::chrono::steady_clock::now() + WaitLimit(timeoutMs);
+  for (;;) {
+    if (done()) return true;
+    if (!StillRunning(pid)) return done();
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 // The exit code, or -(signal); kTimedOut when the child is still running
-// after timeoutMs (times the build's slow-down; it is then killed).
+// after the stretched timeoutMs (it is then killed); kNoChild when pid is
+// no child to wait for.
 constexpr int kTimedOut = 1000;
+constexpr int kNoChild = 1001;
 inline int WaitExit(pid_t pid, long timeoutMs) {
-  timeoutMs *= kSanitizerSlowdown;
-  auto start = std::chrono::steady_clock::now();
+  if (pid <= 0) return kNoChild;
+  const auto end = std::chrono::steady_clock::now() + WaitLimit(timeoutMs);
   for (;;) {
     int status = 0;
-    pid_t r = ::waitpid(pid, &status, WNOHANG);
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
     if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs)) {
+    if (r < 0) return kNoChild;
+    if (std::chrono::steady_clock::now() > end) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
       return kTimedOut;
@@ -102,11 +143,6 @@ inline std::string RunToExit(const std::string& dir, Env env, long timeoutMs = 6
   EXPECT_GT(pid, 0);
   EXPECT_EQ(nExit, 0) << err;
   return err;
-}
-
-inline bool StillRunning(pid_t pid) {
-  int status = 0;
-  return ::waitpid(pid, &status, WNOHANG) == 0;
 }
 
 // Expects a presented frame's picture file to hold the bytes of the golden

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "platform/single_instance.h"
 #include "tests/e2e/e2e_project.h"
@@ -35,15 +34,18 @@ TEST(Entry, ExitsAfterItsFramesWithTheReport) {
 
 // 3000 paced frames are 50 s of game time: under TARVOLIN4_FAST the pacing
 // waits do not sleep, so the run ends before that. The bound is kept just
-// under the 50 s (not a speed target) so that a loaded machine still passes.
+// under the 50 s (not a speed target): the run takes a few seconds, and a
+// loaded machine stretches that many times over and still passes.
 TEST(Entry, FastPacingTakesNoWallTime) {
   if (kSanitizerSlowdown > 1) GTEST_SKIP() << "the sanitizer's slow-down leaves no margin under 50 s";
   cTempFolder folder;
   WriteE2EProject(folder);
+  const auto start = std::chrono::steady_clock::now();
   pid_t pid = StartGame(folder.Path(), {{"TARVOLIN4_EXIT_AFTER", "3000"}, {"TARVOLIN4_FAST", "1"}},
                     folder.Path() + "/stderr.txt");
   ASSERT_GT(pid, 0);
-  EXPECT_EQ(WaitExit(pid, 48000), 0) << folder.ReadFile("stderr.txt");
+  EXPECT_EQ(WaitExit(pid, 60000), 0) << folder.ReadFile("stderr.txt");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(48));
 }
 
 TEST(Entry, EscInAKeyScriptCloses) {
@@ -69,15 +71,12 @@ TEST(Entry, SecondCopyAsksAndEndsOrReplacesTheFirst) {
   ASSERT_GT(first, 0);
   // The first copy holds the lock once its id is in the lock file; its
   // report has its display lines once the graphics are up.
-  auto start = std::chrono::steady_clock::now();
-  while (folder.ReadFile(lockPath) != std::to_string(first) + "\n" ||
-         folder.ReadFile("Report_Game.txt").find("\nBpp : ") == std::string::npos) {
-    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20 * kSanitizerSlowdown) || !StillRunning(first)) {
-      ::kill(first, SIGKILL);
-      ::waitpid(first, nullptr, 0);
-      FAIL() << "the first copy did not take the lock: " << folder.ReadFile("first.txt");
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!WaitUntil(first, 20000, [&] {
+        return folder.ReadFile(lockPath) == std::to_string(first) + "\n" &&
+               folder.ReadFile("Report_Game.txt").find("\nBpp : ") != std::string::npos;
+      })) {
+    const int nExit = WaitExit(first, 1);
+    FAIL() << "the first copy did not take the lock (exit " << nExit << "): " << folder.ReadFile("first.txt");
   }
 
   pid_t no = StartGame(folder.Path(), {{"TARVOLIN4_ANSWERS", "no"}}, folder.Path() + "/no.txt");

@@ -4,12 +4,10 @@
 // program draws headless.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/text_cp932.h"
 #include "tests/e2e/e2e_runner.h"
@@ -55,18 +53,20 @@ pid_t StartInWindow(const cTempFolder& folder, const cXvfb& x, int nExitAfter) {
 }
 
 // The game's window once it is mapped and has the keyboard focus (its X
-// window id), "" when that does not happen while the game runs.
+// window id), "" when that does not happen while the game runs (within a
+// limit far beyond a slow start on a busy machine).
 std::string WaitForFocusedWindow(const cXvfb& x, pid_t pid) {
   const std::string search = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null";
-  const auto start = std::chrono::steady_clock::now();
-  while (StillRunning(pid) && std::chrono::steady_clock::now() - start < std::chrono::seconds(30 * kSanitizerSlowdown)) {
+  std::string focused;
+  WaitUntil(pid, 60000, [&] {
     const std::string windows = x.Run(search);
     const std::string focus = x.Run("xdotool getwindowfocus 2>/dev/null");
-    if (!windows.empty() && !focus.empty() && ("\n" + windows + "\n").find("\n" + focus + "\n") != std::string::npos)
-      return focus;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return "";
+    if (windows.empty() || focus.empty() || ("\n" + windows + "\n").find("\n" + focus + "\n") == std::string::npos)
+      return false;
+    focused = focus;
+    return true;
+  });
+  return focused;
 }
 
 // What the display holds, for a failure's message, while the game still runs.
@@ -151,10 +151,7 @@ TEST_F(WindowE2e, FullScreenCoversTheDisplay) {
   }
   // Frame 120 is written once the title has run two seconds, long after
   // the switch to full screen at the start of the graphics.
-  const auto start = std::chrono::steady_clock::now();
-  while (StillRunning(pid) && !folder.Exists("shots/frame-00120.png") &&
-         std::chrono::steady_clock::now() - start < std::chrono::seconds(60 * kSanitizerSlowdown))
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  WaitUntil(pid, 60000, [&] { return folder.Exists("shots/frame-00120.png"); });
   const std::string geometry = x.Run("xdotool getwindowgeometry " + window + " 2>/dev/null");
   x.Run("xdotool key Escape");
   ASSERT_EQ(WaitExit(pid, 90000), 0) << folder.ReadFile("stderr.txt");

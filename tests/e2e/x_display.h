@@ -3,6 +3,7 @@
 // several test runs may share the machine, so no display number is fixed.
 #pragma once
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +35,8 @@ inline std::string RunCommand(const std::string& line) {
 
 class cXvfb {
  public:
+  static constexpr int kStartLimitMs = 240000;
+
   // Starts Xvfb with one screen of the given size ("1024x768x24").
   explicit cXvfb(const std::string& screen) {
     int fds[2];
@@ -48,12 +51,21 @@ class cXvfb {
       ::_exit(127);
     }
     ::close(fds[1]);
-    // Xvfb writes its display number once it accepts clients.
+    // Xvfb writes its display number once it accepts clients: that is
+    // waited for, up to a limit far beyond a start on a busy machine.
     std::string number;
     char c = 0;
-    while (m_Pid > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    pollfd pfd{fds[0], POLLIN, 0};
+    bool bEnded = false;
+    while (m_Pid > 0 && ::poll(&pfd, 1, kStartLimitMs) == 1 && ::read(fds[0], &c, 1) == 1) {
+      if (c == '\n') {
+        bEnded = true;
+        break;
+      }
+      number += c;
+    }
     ::close(fds[0]);
-    if (!number.empty()) m_strDisplay = ":" + number;
+    if (bEnded && !number.empty()) m_strDisplay = ":" + number;
   }
   ~cXvfb() {
     if (m_Pid <= 0) return;

@@ -155,6 +155,99 @@ TEST_F(OggPlayer, DataThatCannotBeDecodedIsToldOnce) {
   EXPECT_EQ(s_vFaults[0].rfind("bgm\\hole.ogg Play ", 0), 0u) << s_vFaults[0];
 }
 
+// Where each page of an Ogg file starts, and where the first audio page
+// does (the header pages carry granule position 0).
+std::vector<size_t> PageStarts(const std::string& bytes) {
+  std::vector<size_t> pages;
+  for (size_t at = bytes.find("OggS"); at != std::string::npos; at = bytes.find("OggS", at + 4)) pages.push_back(at);
+  return pages;
+}
+size_t FirstAudioPage(const std::string& bytes) {
+  for (size_t at : PageStarts(bytes)) {
+    uint64_t granule = 0;
+    for (int i = 7; i >= 0; --i) granule = granule << 8 | uint8_t(bytes[at + 6 + size_t(i)]);
+    if (granule != 0) return at;
+  }
+  return bytes.size();
+}
+
+// Damage after good headers, truncation included, loses sound: the piece
+// opens and plays what it can, and the loss is told once, however often
+// the piece loops.
+TEST_F(OggPlayer, DamageAfterTheHeadersIsToldOncePerPiece) {
+  constexpr int kLong = 2 * 44100;  // several audio pages
+  const std::string good = MakeOggFile(LoopableTone(kLong, 200, 12000), 2, 44100);
+  const std::vector<size_t> pages = PageStarts(good);
+  const size_t audio = FirstAudioPage(good);
+  ASSERT_LT(audio, pages.back());
+  auto damaged = [&](size_t at) {
+    std::string b = good;
+    for (size_t i = at; i < at + 4 && i < b.size(); ++i) b[i] = static_cast<char>(b[i] ^ 0x5A);
+    return b;
+  };
+  const struct {
+    const char* pszWhat;
+    std::string bytes;
+  } cases[] = {
+      {"cut right after the headers", good.substr(0, audio)},
+      {"cut inside the first audio page", good.substr(0, audio + 40)},
+      {"cut where the last page starts", good.substr(0, pages.back())},
+      {"cut inside the last page", good.substr(0, good.size() - 10)},
+      {"last byte gone", good.substr(0, good.size() - 1)},
+      {"last page damaged", damaged(pages.back() + 30)},
+      {"first audio page damaged", damaged(audio + 30)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszWhat);
+    s_vFaults.clear();
+    m_Tmp.WriteFile("bgm/cut.ogg", c.bytes);
+    ASSERT_EQ(m_pPlayer->Load("bgm\\cut.ogg"), 1) << (s_vFaults.empty() ? "" : s_vFaults[0]);
+    m_pPlayer->SetLoopCount(kVoxLoopForever);
+    m_pPlayer->Play();
+    Mix(3 * kLong);
+    ASSERT_EQ(s_vFaults.size(), 1u);
+    EXPECT_EQ(s_vFaults[0].rfind("bgm\\cut.ogg Play ", 0), 0u) << s_vFaults[0];
+    m_pPlayer->Close();
+  }
+  // The whole piece, looping, is told nothing.
+  s_vFaults.clear();
+  m_Tmp.WriteFile("bgm/cut.ogg", good);
+  ASSERT_EQ(m_pPlayer->Load("bgm\\cut.ogg"), 1);
+  m_pPlayer->SetLoopCount(kVoxLoopForever);
+  m_pPlayer->Play();
+  Mix(3 * kLong);
+  EXPECT_TRUE(s_vFaults.empty()) << s_vFaults[0];
+}
+
+// Every cut and every random change after the headers is told: at Load, or
+// once while the piece plays.
+TEST_F(OggPlayer, EveryDamageAfterTheHeadersIsTold) {
+  const std::string good = MakeOggFile(LoopableTone(4410, 10, 12000), 2, 44100);
+  const size_t audio = FirstAudioPage(good);
+  uint32_t seed = 7;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  std::vector<std::string> variants;
+  for (size_t n = audio; n < good.size(); n += 7) variants.push_back(good.substr(0, n));
+  for (int i = 0; i < 300; ++i) {
+    std::string b = good;
+    const size_t at = audio + next() % (good.size() - audio);
+    b[at] = static_cast<char>(b[at] ^ (1 + next() % 255));
+    variants.push_back(b);
+  }
+  for (size_t v = 0; v < variants.size(); ++v) {
+    SCOPED_TRACE("variant " + std::to_string(v) + " of " + std::to_string(variants[v].size()) + " bytes");
+    s_vFaults.clear();
+    m_Tmp.WriteFile("bgm/x.ogg", variants[v]);
+    if (m_pPlayer->Load("bgm\\x.ogg")) {
+      m_pPlayer->SetLoopCount(kVoxLoopForever);
+      m_pPlayer->Play();
+      Mix(3 * 4410);
+      m_pPlayer->Close();
+    }
+    ASSERT_EQ(s_vFaults.size(), 1u);
+  }
+}
+
 TEST_F(OggPlayer, DamagedFilesNeverCrashOrHang) {
   CORRUPTIONPLAN plan;
   plan.nMutations = 600;

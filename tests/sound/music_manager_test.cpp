@@ -234,6 +234,25 @@ TEST_F(MusicManager, AnOggPieceThatCannotLoadGivesItsReportLine) {
   m_Bgm.Stop();
 }
 
+// A piece cut short after its headers opens and plays what it has; the
+// loss is one report line in the same form, however often the piece loops.
+TEST_F(MusicManager, AnOggPieceCutShortGivesOneReportLine) {
+  ResetCreateVoxForTests();
+  const std::string ogg = MakeOggFile(LoopableTone(4410, 10, 9000), 2, 44100);
+  m_Tmp.WriteFile("bgm/Title.ogg", ogg.substr(0, ogg.size() - 100));
+  ASSERT_EQ(m_Bgm.Init(1, &m_vOgg, &m_vMid, kMusicSlotCount), 1);
+  ASSERT_EQ(m_Bgm.Play(0, 0, 1, 0, 1), 1);
+  EXPECT_EQ(m_Bgm.PlayerKindForTests(0), BGMKIND_OGG);
+  std::vector<int16_t> buf(2 * 4410);
+  for (int i = 0; i < 5; ++i) AudioMixFramesForTests(buf.data(), 4410);
+  m_Bgm.Stop();
+  const std::string report = m_Tmp.ReadFile("Report_Game.txt");
+  const std::string line = "Ogg bgm\\Title.ogg Play ";
+  const size_t at = report.find(line);
+  ASSERT_NE(at, std::string::npos) << report;
+  EXPECT_EQ(report.find(line, at + 1), std::string::npos) << report;
+}
+
 }  // namespace
 
 namespace {
