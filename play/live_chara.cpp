@@ -176,6 +176,7 @@ void cChara::CharaBuildFlowRuns(const cVector<cEdFlow>* lpFlows, int nFacing, in
       CountDefinition();
     }
     BuildFlowRuns(m_vFlowRun, m_Def.m_vecFlow, timing);
+    FlowRunsChanged(*this);
     nCount = m_vFlowRun.size();
   } else {
     if (!lpFlows || lpFlows->empty()) return;
@@ -220,6 +221,7 @@ void cChara::CharaBuildFlowRuns(const cVector<cEdFlow>* lpFlows, int nFacing, in
 }
 
 void cChara::CharaRebuildFlowIndex() {
+  FlowRunsChanged(*this);
   const size_t n = std::min(m_vFlowRun.size(), m_Def.m_vecFlow.size());
   for (size_t i = 0; i < m_vFlowRun.size(); ++i) {
     cFlowRun& run = m_vFlowRun[i];
