@@ -570,6 +570,8 @@ cEdChara SelfSummoningChara(int nCopies, int nHeavyFlows) {
 cEdStage SelfSummoningStage(int nHeavyFlows) {
   cEdStage st = FlooredStage(60, 20);
   st.m_bOnScreenOnly = 0;
+  // Ten logic sub-steps a frame, each running every chara's flows.
+  st.SetSpeedLevel(10);
   const cEdChara def = SelfSummoningChara(10, nHeavyFlows);
   st.m_vecPaletteChara = {cEdChara(), def};
   cEdChara placed = def;
@@ -599,10 +601,11 @@ void RunWarmedFrames(benchmark::State& state, const cEdStage& st, int nWarm) {
 
 }  // namespace
 
-// A chara whose Always flow summons ten copies of itself: every chara tries
-// ten summons a frame, and each attempt tests its spot against the charas
-// near it only, so a frame costs about its charas (goal: within 16.7 ms
-// after the given number of frames, at the population they reach).
+// A chara whose Always flow summons ten copies of itself, on a stage of ten
+// sub-steps a frame: every chara tries ten summons a sub-step, and each
+// attempt tests its spot against the charas near it only, so a frame costs
+// about its charas (goal: within 16.7 ms after the given number of frames,
+// at the population they reach).
 void BM_SelfSummoningStageFrame(benchmark::State& state) {
   RunWarmedFrames(state, SelfSummoningStage(0), static_cast<int>(state.range(0)));
 }
