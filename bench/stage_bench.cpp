@@ -28,6 +28,7 @@
 #include "records/database_run_tables.h"
 #include "flow/conditions.h"
 #include "flow/flow_host.h"
+#include "flow/flow_runner.h"
 #include "records/flow_enums.h"
 #include "records/progress.h"
 #include "records/stage.h"
@@ -582,3 +583,108 @@ void BM_CrowdedCharaIdChangeFrame(benchmark::State& state) {
 BENCHMARK(BM_CrowdedCharaIdChangeFrame)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// ---- Self-summoning and many-flow stages ----
+
+namespace {
+
+// Chara 1 of the stage palette: an Always flow summons nCopies of chara 1
+// itself around it, so that the stage fills with charas that all summon;
+// nHeavyFlows flows that never run, each of a 500-byte statement, make its
+// definition large.
+cEdChara SelfSummoningChara(int nCopies, int nHeavyFlows) {
+  cEdChara c = Chara(1, 0, 0);
+  c.m_nViewTestKind = 3;  // in play wherever the view is
+  cEdCommand summon = MakeFlowCommand(FlowCommandKind::SummonChara, 1);
+  NewEdShot(summon.m_pShot);
+  summon.m_pShot->SetDefaults();
+  summon.m_pShot->m_cCount = static_cast<int8_t>(nCopies);
+  summon.m_pShot->m_byPattern = 1;  // a column from the owner's feet
+  summon.m_pShot->m_nSpacing = 1;
+  summon.m_pShot->m_bySummonSource = 1;
+  summon.m_pShot->m_nSummonIndex = 1;
+  cEdFlow loop;
+  loop.m_byTrigger = FlowTrigger::Always;
+  loop.m_vecCommand.push_back(summon);
+  c.m_vecFlow.push_back(loop);
+  cEdCommand statement = MakeFlowCommand(FlowCommandKind::RunCode);
+  statement.m_strText.assign(500, 'a');
+  cEdFlow heavy;
+  heavy.m_byTrigger = FlowTrigger::Died;
+  heavy.m_vecCommand.push_back(statement);
+  for (int i = 0; i < nHeavyFlows; ++i) c.m_vecFlow.push_back(heavy);
+  return c;
+}
+
+cEdStage SelfSummoningStage(int nHeavyFlows) {
+  cEdStage st = FlooredStage(60, 20);
+  st.m_bOnScreenOnly = 0;
+  // Ten logic sub-steps a frame, each running every chara's flows.
+  st.SetSpeedLevel(10);
+  const cEdChara def = SelfSummoningChara(10, nHeavyFlows);
+  st.m_vecPaletteChara = {cEdChara(), def};
+  cEdChara placed = def;
+  placed.m_nColumn = 30;
+  placed.m_nRow = 17;
+  st.m_vecChara.push_back(placed);
+  return st;
+}
+
+// Frames after the first nWarm ones, with their counts.
+void RunWarmedFrames(benchmark::State& state, const cEdStage& st, int nWarm) {
+  cBusyStage stage(st);
+  if (!stage.Ok()) {
+    state.SkipWithError("the stage did not reach play");
+    return;
+  }
+  for (int i = 0; i < nWarm; ++i) stage.Scene().Update();
+  for (auto _ : state) {
+    stage.Scene().Update();
+    benchmark::ClobberMemory();
+  }
+  state.counters["charas"] = static_cast<double>(g_lstChara.size());
+  uint64_t nLooks = 0;
+  for (auto& p : g_lstChara) nLooks += p->FlowNumbers().m_RunFile.nTriggerLooks;
+  state.counters["trigger_looks"] = static_cast<double>(nLooks);
+}
+
+}  // namespace
+
+// A chara whose Always flow summons ten copies of itself, on a stage of ten
+// sub-steps a frame: every chara tries ten summons a sub-step, and each
+// attempt tests its spot against the charas near it only, so a frame costs
+// about its charas (goal: within 16.7 ms after the given number of frames,
+// at the population they reach).
+void BM_SelfSummoningStageFrame(benchmark::State& state) {
+  RunWarmedFrames(state, SelfSummoningStage(0), static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_SelfSummoningStageFrame)->Arg(10)->Arg(30)->Arg(120)->Unit(benchmark::kMillisecond);
+
+// The same loop with 2,000 never-run flows on the chara: the live
+// definitions reach their bound within the first frames, and every later
+// summon is refused before its definition is copied (goal: 16.7 ms).
+void BM_SelfSummoningPastTheDefinitionBoundFrame(benchmark::State& state) {
+  RunWarmedFrames(state, SelfSummoningStage(2000), 10);
+}
+BENCHMARK(BM_SelfSummoningPastTheDefinitionBoundFrame)->Unit(benchmark::kMillisecond);
+
+// 150 placements of a chara of 2,000 flows that wait for a trigger never
+// raised, beside a glide: raising the frame's triggers looks at the flows
+// that wait for them only (goal: 16.7 ms a frame).
+void BM_ManyFlowCharasFrame(benchmark::State& state) {
+  cEdStage st = FlooredStage(160, 20);
+  st.m_bOnScreenOnly = 0;
+  cEdChara c = Chara(1, 0, 17);
+  c.m_nViewTestKind = 3;  // in play wherever the view is
+  c.m_vecFlow.push_back(GlideFlow());
+  cEdFlow idle;
+  idle.m_byTrigger = FlowTrigger::Died;
+  idle.m_vecCommand.push_back(MakeFlowCommand(FlowCommandKind::Wait, 1));
+  for (int i = 0; i < 2000; ++i) c.m_vecFlow.push_back(idle);
+  for (int i = 0; i < 150; ++i) {
+    c.m_nColumn = static_cast<uint16_t>(5 + i);
+    st.m_vecChara.push_back(c);
+  }
+  RunWarmedFrames(state, st, 5);
+}
+BENCHMARK(BM_ManyFlowCharasFrame)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,9 @@
 #include "flow/flow_runner.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <functional>
 
 #include "base/message_box.h"
 #include "flow/conditions.h"
@@ -26,6 +28,63 @@ void EndCommands(cFlowRun& run, cFlowChara& chara) {
     SetNumberFlag(nf.m_abyStopped, nNo);
     nf.m_bSomeStopped = 1;
   }
+}
+
+// Moves on when a run starts that the current chara does not hold (or with
+// no current chara): every chara's file is filed and marked whole again.
+uint64_t s_nRunFileGeneration = 1;  // game thread only
+// A refiling of any file, so that a walk sees its file filed again under it.
+uint64_t s_nRunFileSerial = 0;
+
+constexpr size_t TRIGGER_KINDS = 256;  // m_byTrigger is a byte
+
+bool FileFits(const FLOWRUNFILE& f, const cVector<cFlowRun>& vRun) {
+  return f.bFiled && f.lpRuns == vRun.data() && f.nRuns == vRun.size() && f.nGeneration == s_nRunFileGeneration &&
+         (vRun.empty() || vRun.front().m_nFileSerial == f.nSerial);
+}
+
+// The chara's file as its runs stand now.
+FLOWRUNFILE& FiledRuns(cFlowChara& chara, uint64_t* lpSerial = nullptr) {
+  FLOWRUNFILE& f = chara.FlowNumbers().m_RunFile;
+  cVector<cFlowRun>& vRun = chara.FlowRuns();
+  if (!FileFits(f, vRun)) {
+    const size_t n = vRun.size();
+    f.lpRuns = vRun.data();
+    f.nRuns = n;
+    f.nGeneration = s_nRunFileGeneration;
+    f.bFiled = true;
+    f.nSerial = ++s_nRunFileSerial;
+    f.vStart.assign(TRIGGER_KINDS + 1, 0);
+    for (const cFlowRun& r : vRun)
+      if (r.m_lpFlow) ++f.vStart[r.m_lpFlow->m_byTrigger + 1];
+    for (size_t t = 0; t < TRIGGER_KINDS; ++t) f.vStart[t + 1] += f.vStart[t];
+    f.vByTrigger.resize(f.vStart[TRIGGER_KINDS]);
+    std::vector<uint32_t> vFill(f.vStart.begin(), f.vStart.end() - 1);
+    for (size_t i = 0; i < n; ++i)
+      if (vRun[i].m_lpFlow) f.vByTrigger[vFill[vRun[i].m_lpFlow->m_byTrigger]++] = static_cast<uint32_t>(i);
+    // Nothing is known of the runs' states: every one is looked at once.
+    f.vMarked.assign((n + 63) / 64, ~uint64_t{0});
+    if (n) vRun.front().m_nFileSerial = f.nSerial;
+  }
+  if (lpSerial) *lpSerial = f.nSerial;
+  return f;
+}
+
+// The run will be running or carry a trigger mark: the marked walks find it.
+void MarkRun(cFlowChara* lpChara, const cFlowRun& run) {
+  if (!lpChara) {
+    ++s_nRunFileGeneration;
+    return;
+  }
+  const cVector<cFlowRun>& vRun = lpChara->FlowRuns();
+  const std::less<const cFlowRun*> before;
+  if (vRun.empty() || before(&run, vRun.data()) || !before(&run, vRun.data() + vRun.size())) {
+    ++s_nRunFileGeneration;
+    return;
+  }
+  FLOWRUNFILE& f = FiledRuns(*lpChara);
+  const size_t i = static_cast<size_t>(&run - vRun.data());
+  f.vMarked[i >> 6] |= uint64_t{1} << (i & 63);
 }
 
 // Trigger-18 flows run at once inside StartFlow; a command of one that starts
@@ -90,6 +149,7 @@ void BuildFlowRuns(cVector<cFlowRun>& vRun, cVector<cEdFlow>& vFlow, const FLOWT
 
 void StartFlow(cFlowRun& run) {
   if (run.m_bRunningAtOnce) return;  // a flow that starts itself while it runs at once
+  MarkRun(g_FlowContext.m_lpCurChara, run);
   run.m_nStartCount += 1;
   run.m_bRunning = 1;
   run.m_nFurthest = 0;
@@ -178,10 +238,29 @@ void StopFlowForever(cFlowRun& run, cFlowChara& chara) {
   if (run.m_bRunning) EndCommands(run, chara);
 }
 
+void FlowRunsChanged(cFlowChara& chara) { chara.FlowNumbers().m_RunFile.bFiled = false; }
+
+size_t NextMarkedRun(cFlowChara& chara, size_t i) {
+  const size_t n = chara.FlowRuns().size();
+  if (i >= n) return n;
+  const FLOWRUNFILE& f = FiledRuns(chara);
+  size_t w = i >> 6;
+  uint64_t bits = f.vMarked[w] & (~uint64_t{0} << (i & 63));
+  while (bits == 0) {
+    if (++w >= f.vMarked.size()) return n;
+    bits = f.vMarked[w];
+  }
+  return std::min(n, (w << 6) + static_cast<size_t>(std::countr_zero(bits)));
+}
+
 void ClearTriggerFlags(cFlowChara& chara) {
-  for (cFlowRun& run : chara.FlowRuns()) {
+  cVector<cFlowRun>& vRun = chara.FlowRuns();
+  for (size_t i = NextMarkedRun(chara, 0); i < vRun.size(); i = NextMarkedRun(chara, i + 1)) {
+    cFlowRun& run = vRun[i];
     run.m_bTried = 0;
     run.m_bStarted = 0;
+    // Marked again when a trigger or a start reaches it.
+    if (!run.m_bRunning) FiledRuns(chara).vMarked[i >> 6] &= ~(uint64_t{1} << (i & 63));
   }
   FLOWNUMBERFLAGS& nf = chara.FlowNumbers();
   for (uint8_t& b : nf.m_abyStartedThisFrame) b = 0;
@@ -190,14 +269,35 @@ void ClearTriggerFlags(cFlowChara& chara) {
 void TriggerFlows(cFlowChara& chara, int nTrigger) {
   g_FlowContext.m_lpCurChara = &chara;
   cVector<cFlowRun>& vRun = chara.FlowRuns();
-  // By index: the commands of a before-stage-start flow run inside this walk.
-  for (size_t i = 0; i < vRun.size(); ++i) {
+  // The runs filed under the trigger, in list order. The commands of a
+  // before-stage-start flow run inside this walk and may change the list:
+  // from then on the walk goes on by index over the whole list.
+  uint64_t nSerial = 0;
+  FLOWRUNFILE& f = FiledRuns(chara, &nSerial);
+  const bool bFiled = nTrigger >= 0 && static_cast<size_t>(nTrigger) < TRIGGER_KINDS;
+  size_t k = bFiled ? f.vStart[static_cast<size_t>(nTrigger)] : 0;
+  const size_t kEnd = bFiled ? f.vStart[static_cast<size_t>(nTrigger) + 1] : 0;
+  bool bWhole = !bFiled;
+  size_t iNext = 0;
+  for (;;) {
+    if (!bWhole && !(FileFits(f, vRun) && f.nSerial == nSerial)) bWhole = true;
+    size_t i = 0;
+    if (bWhole) {
+      if (iNext >= vRun.size()) break;
+      i = iNext++;
+    } else {
+      if (k >= kEnd) break;
+      i = f.vByTrigger[k++];
+      iNext = i + 1;
+    }
+    ++f.nTriggerLooks;
     cFlowRun& run = vRun[i];
     if (!run.m_lpFlow || run.m_lpFlow->m_byTrigger != nTrigger || run.m_bDeleted) continue;
     // Without the project's retrigger setting a run is raised once until
     // its mark is cleared; with it, by every raise of its trigger.
     if (run.m_bTried && !g_System.m_bRetrigger) continue;
     run.m_bTried = 1;
+    MarkRun(&chara, run);
     if (run.m_bRunning || run.m_bPaused || run.m_bStopForever || run.m_bStarted) continue;
     int nNo = run.m_lpFlow->m_byStopNo;
     if (nTrigger == FlowTrigger::Always && nNo != 0) {
@@ -220,7 +320,8 @@ void RunCharaFlows(cFlowChara& chara, int bDied) {
   // a chara that falls into a pit, is squeezed or ends itself fires no
   // last shot. An ordinary update goes on until the HP runs out.
   const bool bDead = bDied != 0;
-  for (size_t i = 0; i < vRun.size(); ++i) {
+  // The marked runs hold every running one.
+  for (size_t i = NextMarkedRun(chara, 0); i < vRun.size(); i = NextMarkedRun(chara, i + 1)) {
     cFlowRun& run = vRun[i];
     // A run state deleted earlier in this pass waits for its removal below.
     if (!run.m_bRunning || run.m_bPaused || run.m_bStopForever || run.m_bDeleted) continue;

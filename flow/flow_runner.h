@@ -3,7 +3,9 @@
 // sub-step, pausing, resuming and stopping flows, and the chara's flow pass.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "base/checked_containers.h"
 #include "flow/command_run.h"
@@ -38,14 +40,38 @@ class cFlowRun {
   int32_t m_bRunningAtOnce = 0;
   // Counts the starts, so that the runner sees a command restart its own flow.
   int32_t m_nStartCount = 0;
+  // On the first run: the filing (FLOWRUNFILE) it was filed by; 0 on run
+  // states built afresh, which are never filed yet.
+  uint64_t m_nFileSerial = 0;
 };
 
 // Stop numbers run "-" and A to Z; a number from a file beyond them names no
 // flag.
 constexpr int FLOW_STOP_NUMBER_COUNT = 27;
 
+// A chara's run states filed for the frame's walks, so that they look at
+// the runs that concern them only, in list order as before: by trigger kind
+// for TriggerFlows, and a mark for every run that may be running or carry a
+// trigger mark (the start and trigger walks set it) for the clearing, the
+// stepping and the lead-in walks. Filed again from the runs whenever the
+// list moved or changed length, or FlowRunsChanged says its runs' flows
+// changed; every run is marked then.
+struct FLOWRUNFILE {
+  const cFlowRun* lpRuns = nullptr;
+  size_t nRuns = 0;
+  uint64_t nGeneration = 0;
+  uint64_t nSerial = 0;
+  bool bFiled = false;
+  // Trigger kind t's runs, ascending: vByTrigger[vStart[t]] to vByTrigger[vStart[t + 1]].
+  std::vector<uint32_t> vStart, vByTrigger;
+  std::vector<uint64_t> vMarked;  // a bit per run
+  // Runs the trigger walks have looked at, all told (the walks' cost).
+  uint64_t nTriggerLooks = 0;
+};
+
 // A chara's flags by stop number, kept by the chara and written here.
 struct FLOWNUMBERFLAGS {
+  FLOWRUNFILE m_RunFile;
   uint8_t m_abyStarted[FLOW_STOP_NUMBER_COUNT]{};
   uint8_t m_abyStartedThisFrame[FLOW_STOP_NUMBER_COUNT]{};
   uint8_t m_abyStopped[FLOW_STOP_NUMBER_COUNT]{};
@@ -83,6 +109,13 @@ void StopFlowForever(cFlowRun& run, cFlowChara& chara);
 // ClearTriggerFlags first, TriggerFlows for each raised trigger, then
 // RunCharaFlows.
 void ClearTriggerFlags(cFlowChara& chara);
+// After the chara's run states were rebuilt or their flows moved.
+void FlowRunsChanged(cFlowChara& chara);
+// The first run state at or past i that may be running or carry a trigger
+// mark (every one when the list changed since it was filed); the list's
+// length when none. A walk that asks again after each run follows the list
+// as the run changes it.
+size_t NextMarkedRun(cFlowChara& chara, size_t i);
 // Starts every flow of the trigger that may start and whose conditions and
 // key conditions hold.
 void TriggerFlows(cFlowChara& chara, int nTrigger);
@@ -90,3 +123,4 @@ void TriggerFlows(cFlowChara& chara, int nTrigger);
 // its defeat, bDied set), stops finished ones, then removes deleted run
 // states and releases stop numbers.
 void RunCharaFlows(cFlowChara& chara, int bDied);
+

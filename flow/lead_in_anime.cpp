@@ -59,7 +59,10 @@ void BuildLeadInSchedule(cFlowRun& run, const FLOWTIMING& timing) {
 }
 
 void StartLeadInAnimations(cFlowChara& chara) {
-  for (cFlowRun& run : chara.FlowRuns()) {
+  cVector<cFlowRun>& vRun = chara.FlowRuns();
+  // The marked runs hold every running one.
+  for (size_t i = NextMarkedRun(chara, 0); i < vRun.size(); i = NextMarkedRun(chara, i + 1)) {
+    cFlowRun& run = vRun[i];
     if (!run.m_bRunning || run.m_bPaused) continue;
     for (const LEADINANIME& e : run.m_vLeadIn) {
       if (e.nStartFrame != run.m_nFrame) continue;

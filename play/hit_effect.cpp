@@ -11,7 +11,7 @@ namespace {
 
 // Each effect frame lasts its time in tenths of a second, six drawn frames
 // a tenth; a frame of no time is still shown once.
-int FrameTicks(const cEdEffectFrame& f) { return f.nTime > 0 ? f.nTime * 6 : 1; }
+int FrameTicks(const cEdEffectFrame& f) { return f.nTime > 0 ? SaturateToInt(int64_t{f.nTime} * 6) : 1; }
 
 int Offset(int k) { return rand() % (8 * k + 1) - 4 * k; }
 
@@ -33,8 +33,10 @@ void cHitEffect::HitEffectSetup(int nEffect, const HITBOX& a, const HITBOX& b, i
   if (e.bScalable) k = static_cast<int8_t>(nMagnify);
   if (k < 1) k = 1;
   m_bMagnified = k > 1;
-  m_nWidth = e.nCellWidth * k;
-  m_nHeight = e.nCellHeight * k;
+  // The Effect database's cell sizes and patterns may be any 32-bit value:
+  // their products are held within an int.
+  m_nWidth = SaturateToInt(int64_t{e.nCellWidth} * k);
+  m_nHeight = SaturateToInt(int64_t{e.nCellHeight} * k);
   HITBOX area;
   if (BoxOverlaps(a, b)) {
     area.dLeft = a.dLeft > b.dLeft ? a.dLeft : b.dLeft;
@@ -101,13 +103,13 @@ int cHitEffect::DrawHitEffect(HITEFFECTDRAW& out, int bPaused, double dScrollX, 
   out.nSrcY = 0;
   const int e2 = 2 * static_cast<int>(m_nEffect);
   if (m_bMagnified) {
-    out.nSrcX = p * e.nCellWidth;
+    out.nSrcX = SaturateToInt(int64_t{p} * e.nCellWidth);
     out.nSrcW = e.nCellWidth;
     out.nSrcH = e.nCellHeight;
     out.nSurface = bStretchPath ? e2 - 2 : e2 - 1;
     out.bStretch = 1;
   } else {
-    out.nSrcX = p * m_nWidth;
+    out.nSrcX = SaturateToInt(int64_t{p} * m_nWidth);
     out.nSrcW = m_nWidth;
     out.nSrcH = m_nHeight;
     out.nSurface = e2 - 2;

@@ -66,6 +66,10 @@ void DecayToward0(double& v, double d) {
 
 bool Opposite(double a, double b) { return (a > 1e-8 && b < -1e-8) || (a < -1e-8 && b > 1e-8); }
 
+// An animation frame's time in tenths of a second as frames: AnimeSet.dat
+// may hold any 32-bit time, so the frames are held within an int.
+int32_t AnimeFrameDuration(int32_t nTenths) { return SaturateToInt(int64_t{6} * nTenths); }
+
 }  // namespace
 
 cChara::cChara() {
@@ -172,6 +176,7 @@ void cChara::CharaBuildFlowRuns(const cVector<cEdFlow>* lpFlows, int nFacing, in
       CountDefinition();
     }
     BuildFlowRuns(m_vFlowRun, m_Def.m_vecFlow, timing);
+    FlowRunsChanged(*this);
     nCount = m_vFlowRun.size();
   } else {
     if (!lpFlows || lpFlows->empty()) return;
@@ -216,6 +221,7 @@ void cChara::CharaBuildFlowRuns(const cVector<cEdFlow>* lpFlows, int nFacing, in
 }
 
 void cChara::CharaRebuildFlowIndex() {
+  FlowRunsChanged(*this);
   const size_t n = std::min(m_vFlowRun.size(), m_Def.m_vecFlow.size());
   for (size_t i = 0; i < m_vFlowRun.size(); ++i) {
     cFlowRun& run = m_vFlowRun[i];
@@ -484,7 +490,7 @@ void cChara::CharaSetAnimeSet(int nId, int bForce) {
     for (const cEdAnime& a : set.m_vecAnime) {
       cVector<ANIMESTEP> steps;
       for (const cEdAnimeFrame& f : a.m_vecFrame)
-        steps.push_back(ANIMESTEP{f.nPattern, 6 * f.nTime, 1});
+        steps.push_back(ANIMESTEP{f.nPattern, AnimeFrameDuration(f.nTime), 1});
       steps.push_back(ANIMESTEP{ANIMESTEP_LOOP, 0, 1});
       vSteps.push_back(std::move(steps));
     }

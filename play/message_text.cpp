@@ -11,6 +11,7 @@
 #include "platform/text_cp932.h"
 #include "play/game_object.h"
 #include "play/picture_cell.h"
+#include "play/play_math.h"
 #include "play/stage_context.h"
 #include "play/stage_graphics.h"
 
@@ -162,29 +163,46 @@ void TEXTOBJ::RemoveSurface() {
   lpSD = nullptr;
 }
 
+namespace {
+
+// A text's place comes from a command's values, whole 32-bit numbers: it is
+// worked out wide and held within this far outside the screen, so that the
+// pinning and keeping-inside sums below stay within an int.
+constexpr int64_t kTextPlaceFar = int64_t{1} << 24;
+
+int BoundTextPlace(int64_t v) { return static_cast<int>(std::clamp(v, -kTextPlaceFar, kTextPlaceFar)); }
+int BoundTextPlace(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::clamp(std::floor(v), -static_cast<double>(kTextPlaceFar),
+                                     static_cast<double>(kTextPlaceFar)));
+}
+
+}  // namespace
+
 BOOL TEXTOBJ::TextPlace(int& x, int& y) {
   const double sx = g_lpStageContext ? g_lpStageContext->m_aScroll[SCROLL_X].dPos : 0.0;
   const double sy = g_lpStageContext ? g_lpStageContext->m_aScroll[SCROLL_Y].dPos : 0.0;
-  const int w = nWidth, h = nHeight;
+  const int64_t w = nWidth, h = nHeight;
   x = y = 0;
   const int m = set.nPosMode;
+  const int64_t ox = set.nOffsetX, oy = set.nOffsetY;
   if (m >= 1 && m <= 6) {
     cGameObj* c = s_pfnFindChara ? s_pfnFindChara(set.nCharaId) : nullptr;
     if (!c) return FALSE;
-    const int cx = static_cast<int>(c->m_dX - sx), cy = static_cast<int>(c->m_dY - sy);
-    x = cx + (c->m_nImgW >> 1) - c->m_nImgOffsetX - (w >> 1) + set.nOffsetX;
-    if (m == 1 || m == 4) y = cy - c->m_nImgOffsetY - h + set.nOffsetY;
-    else if (m == 2 || m == 5) y = cy - c->m_nImgOffsetY + c->m_nImgH + 1 + set.nOffsetY;
-    else y = cy + (c->m_nImgH >> 1) - c->m_nImgOffsetY - (h >> 1) + set.nOffsetY;
+    const int64_t cx = TruncToInt(c->m_dX - sx), cy = TruncToInt(c->m_dY - sy);
+    x = BoundTextPlace(cx + (c->m_nImgW >> 1) - c->m_nImgOffsetX - (w >> 1) + ox);
+    if (m == 1 || m == 4) y = BoundTextPlace(cy - c->m_nImgOffsetY - h + oy);
+    else if (m == 2 || m == 5) y = BoundTextPlace(cy - c->m_nImgOffsetY + c->m_nImgH + 1 + oy);
+    else y = BoundTextPlace(cy + (c->m_nImgH >> 1) - c->m_nImgOffsetY - (h >> 1) + oy);
   } else if (m == 7) {
-    x = set.nCellX * 32 + set.nOffsetX;
-    y = set.nCellY * 32 + set.nOffsetY;
+    x = BoundTextPlace(int64_t{set.nCellX} * 32 + ox);
+    y = BoundTextPlace(int64_t{set.nCellY} * 32 + oy);
   } else if (m == 8) {
-    x = static_cast<int>(std::floor((10.0 + set.nCellX) * 32 + set.nOffsetX - sx));
-    y = static_cast<int>(std::floor((10.0 + set.nCellY) * 32 + set.nOffsetY - sy));
+    x = BoundTextPlace((10.0 + set.nCellX) * 32 + set.nOffsetX - sx);
+    y = BoundTextPlace((10.0 + set.nCellY) * 32 + set.nOffsetY - sy);
   } else {
-    x = 320 + set.nOffsetX - (w >> 1);
-    y = 240 + set.nOffsetY - (h >> 1);
+    x = BoundTextPlace(320 + ox - (w >> 1));
+    y = BoundTextPlace(240 + oy - (h >> 1));
   }
   // Pinning: modes 0 and 7 keep their place in the stage, the others
   // their place on the screen.
@@ -201,7 +219,7 @@ BOOL TEXTOBJ::TextPlace(int& x, int& y) {
   // Keep inside.
   if (set.bKeepInside) {
     if (x < 0) x = 0;
-    if (x + w > 638) x = 640 - w;
+    if (x + w > 638) x = static_cast<int>(640 - w);
   }
   return TRUE;
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "media/graphics/dd.h"
+#include "play/play_math.h"
 #include "records/database.h"
 
 namespace {
@@ -51,7 +52,8 @@ void CharaCell(IMAGESOURCERECT& r, int nUse, int q, int rr, int nColumn, int nDi
   if (nUse == IMAGEUSE_CHARA) {
     SetSheets(r, nPair + nDir, nPair + nDir + CHARA_SECOND_SET_OFFSET, nPair + 1 - nDir,
               nPair + 1 - nDir + CHARA_SECOND_SET_OFFSET);
-    r.x = (nColumn + nPattern) * CELL;
+    // The pattern comes from AnimeSet.dat, any 32-bit value.
+    r.x = SaturateToInt((int64_t{nColumn} + nPattern) * CELL);
     r.y = rr * CELL;
     return;
   }
@@ -75,17 +77,18 @@ void OwnCell(IMAGESOURCERECT& r, int nUse, int nIndex, int nColumn, int nDir, in
   const int nBase = 4 * nIndex - 4;
   SetSheets(r, nBase + nFacing, nBase + 2 + nFacing, nBase + 1 - nFacing, nBase + 3 - nFacing);
   r.bOwnList = true;
-  const int c = nUse == IMAGEUSE_CHARA ? nColumn + nPattern : nColumn;
+  // The pattern comes from AnimeSet.dat, any 32-bit value.
+  const int64_t c = nUse == IMAGEUSE_CHARA ? int64_t{nColumn} + nPattern : nColumn;
   if (c < 0) return FirstCharaCell(r);
   if (pic.bCustomCell) {
     const int nPerRow = 16 / s;
     r.bOwnCell = true;
     r.nCellScale = s;
-    r.x = (c % nPerRow) * CELL * s;
-    r.y = (c / nPerRow) * CELL * s;
+    r.x = SaturateToInt((c % nPerRow) * CELL * s);
+    r.y = SaturateToInt((c / nPerRow) * CELL * s);
   } else {
-    r.x = (c & 15) * CELL;
-    r.y = (c / 16) * CELL;
+    r.x = SaturateToInt((c & 15) * CELL);
+    r.y = SaturateToInt((c / 16) * CELL);
   }
 }
 

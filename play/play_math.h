@@ -21,3 +21,11 @@ inline int TruncToInt(double v) {
 // The stage's n as a divisor: never below 1, whatever the stage record holds.
 inline double SpeedDivisor() { return g_Stage.m_nSpeedDiv >= 1 ? g_Stage.m_dSpeedDiv : 1.0; }
 inline int SpeedDivisorInt() { return g_Stage.m_nSpeedDiv >= 1 ? static_cast<int>(g_Stage.m_nSpeedDiv) : 1; }
+
+// A product or sum of a file's 32-bit values, worked out in 64 bits and
+// held within an int rather than wrapped.
+inline int SaturateToInt(int64_t v) {
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int>(v);
+}

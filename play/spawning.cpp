@@ -91,6 +91,7 @@ struct SUMMONSPAWN {
   int nKind;
   int nFacing;
   const void* lpDef;
+  int nSide;  // a summoned chara's hit group, -1 for its definition's
 };
 
 void SpawnSummoned(LAUNCH& l, const LAUNCHCONTEXT& c) {
@@ -98,7 +99,7 @@ void SpawnSummoned(LAUNCH& l, const LAUNCHCONTEXT& c) {
   const cEdShot& p = *l.lpParams;
   switch (s.nKind) {
     case COMMAND_KIND_SUMMON_CHARA:
-      s.lpScene->SpawnCharaFromCommand(c.nX, c.nY, s.nFacing, p, *static_cast<const cEdChara*>(s.lpDef));
+      s.lpScene->SpawnCharaFromCommand(c.nX, c.nY, s.nFacing, s.nSide, p, *static_cast<const cEdChara*>(s.lpDef));
       break;
     case COMMAND_KIND_SUMMON_ITEM:
       s.lpScene->SpawnItemFromCommand(c.nX, c.nY, p, *static_cast<const cEdItem*>(s.lpDef));
@@ -188,19 +189,27 @@ void cSceneStage::SpawnPlacedObjects() {
 
 // The launch patterns hand over the top-left corner of each object in stage
 // pixels, margin included; charas, items and blocks all take it as it is.
-int cSceneStage::SpawnCharaFromCommand(double x, double y, int nFacing, const cEdShot& params, const cEdChara& src) {
-  cEdChara def = src;
-  def.m_nDir = static_cast<uint8_t>(nFacing);
-  if (SUMMONFIELDS::ClearValue(params)) def.m_nPlacementValue = 0;
+int cSceneStage::SpawnCharaFromCommand(double x, double y, int nFacing, int nSide, const cEdShot& params,
+                                       const cEdChara& src) {
+  // The source's size decides before anything is copied: past the bound of
+  // the live definitions a summon costs no copy of what it would hold.
+  const size_t nBytes = SummonSourceBytes(src);
   int nMade = 0;
-  const size_t nBytes = def.HeldListBytes();
-  for (int k = 0; k <= CopyCount(def) && RoomForLive(LIVE_CHARA, g_lstChara.size()) && RoomForLiveDefinition(nBytes);
+  for (int k = 0; k <= CopyCount(src) && RoomForLive(LIVE_CHARA, g_lstChara.size()) && RoomForLiveDefinition(nBytes);
        ++k) {
-    cEdChara d = def;
+    // The spot is tried on the stand-in first, a chara of the same box
+    // without the lists: a spot that is taken, the usual answer in a
+    // crowd, then costs no chara. A chara is built only for a spot the
+    // stand-in finds free, and is tested itself.
+    if (!SpawnSpotLooksFree(x, y, nFacing, nSide, k, src)) continue;
+    cEdChara d = src;
+    d.m_nDir = static_cast<uint8_t>(nFacing);
+    if (nSide >= 0) d.m_nSide = static_cast<uint8_t>(nSide);
+    if (SUMMONFIELDS::ClearValue(params)) d.m_nPlacementValue = 0;
     auto c = std::make_unique<cStageChara>();
     c->StageCharaInitFromPlacement(m_nNextCharaId, d, nullptr, x, y, static_cast<uint16_t>(k));
-    c->m_dX = x + c->m_nImgOffsetX + def.CalcOffsetX(k, nFacing);
-    c->m_dY = y + c->m_nImgOffsetY + def.CalcOffsetY(k, nFacing);
+    c->m_dX = x + c->m_nImgOffsetX + src.CalcOffsetX(k, nFacing);
+    c->m_dY = y + c->m_nImgOffsetY + src.CalcOffsetY(k, nFacing);
     if (!SettleNewChara(*c)) continue;
     // A chara that would stand in a wall or in another chara is not made.
     if (TestSpawnSpot(*c)) continue;
@@ -210,6 +219,41 @@ int cSceneStage::SpawnCharaFromCommand(double x, double y, int nFacing, const cE
     ++nMade;
   }
   return nMade;
+}
+
+size_t cSceneStage::SummonSourceBytes(const cEdChara& src) {
+  auto [it, bNew] = m_mapSummonBytes.try_emplace(&src, 0);
+  if (bNew) it->second = src.HeldListBytes();
+  return it->second;
+}
+
+void cSceneStage::STANDINDELETE::operator()(cStageChara* lpChara) const { delete lpChara; }
+
+bool cSceneStage::SpawnSpotLooksFree(double x, double y, int nFacing, int nSide, int k, const cEdChara& src) {
+  // A few stand-ins cover the facings and sides of a crowd that summons.
+  constexpr size_t kStandIns = 16;
+  auto it = std::find_if(m_vSpawnStandIn.begin(), m_vSpawnStandIn.end(), [&](const SPAWNSTANDIN& s) {
+    return s.lpSource == &src && s.nFacing == nFacing && s.nSide == nSide && s.nCopy == k;
+  });
+  if (it == m_vSpawnStandIn.end()) {
+    if (m_vSpawnStandIn.size() >= kStandIns) m_vSpawnStandIn.erase(m_vSpawnStandIn.begin());
+    cEdChara d = src;
+    // The lists do not shape the box; the stand-in holds none of them.
+    d.m_vecCondition.clear();
+    d.m_vecFlow.clear();
+    d.m_vecInherit.clear();
+    d.m_strText.clear();
+    d.m_nDir = static_cast<uint8_t>(nFacing);
+    if (nSide >= 0) d.m_nSide = static_cast<uint8_t>(nSide);
+    std::unique_ptr<cStageChara, STANDINDELETE> c(new cStageChara);
+    c->StageCharaInitFromPlacement(m_nNextCharaId, d, nullptr, x, y, static_cast<uint16_t>(k));
+    m_vSpawnStandIn.push_back(SPAWNSTANDIN{&src, nFacing, nSide, k, std::move(c)});
+    it = std::prev(m_vSpawnStandIn.end());
+  }
+  cStageChara& c = *it->lpChara;
+  c.m_dX = x + c.m_nImgOffsetX + src.CalcOffsetX(k, nFacing);
+  c.m_dY = y + c.m_nImgOffsetY + src.CalcOffsetY(k, nFacing);
+  return SettleNewChara(c) && !TestSpawnSpot(c);
 }
 
 int cSceneStage::SpawnItemFromCommand(double x, double y, const cEdShot& params, const cEdItem& def) {
@@ -293,18 +337,16 @@ void cSceneStage::SpawnBlockFromCommand(double x, double y, const cEdShot& param
 void cSceneStage::SummonObjects(cChara& owner, int nKind, int nFlowDirection, const cEdShot& params) {
   const int nIndex = params.m_nSummonIndex;
   const uint8_t nSource = params.m_bySummonSource;
-  SUMMONSPAWN spawn{this, nKind, owner.m_nDir, nullptr};
+  SUMMONSPAWN spawn{this, nKind, owner.m_nDir, nullptr, -1};
   int nSize = 32;
-  cEdChara chara;
   switch (nKind) {
     case COMMAND_KIND_SUMMON_CHARA: {
       const cEdChara* d = PaletteEntry(g_CommonPalette.m_vecChara, g_Stage.m_vecPaletteChara, nSource, nIndex);
       if (!d || d->m_nType != 1) return;
-      chara = *d;
       // The hit group: the definition's, the owner's, or the record's value.
-      if (params.m_byGroupMode == 1) chara.m_nSide = static_cast<uint8_t>(owner.m_nSide);
-      if (params.m_byGroupMode == 2) chara.m_nSide = params.m_byGroupValue;
-      spawn.lpDef = &chara;
+      if (params.m_byGroupMode == 1) spawn.nSide = static_cast<uint8_t>(owner.m_nSide);
+      if (params.m_byGroupMode == 2) spawn.nSide = params.m_byGroupValue;
+      spawn.lpDef = d;
       nSize = std::max<int>(d->m_nScale, 1) * 32;
       if (params.m_byReverseFacing) spawn.nFacing = owner.m_nDir ? 0 : 1;
       break;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/checked_containers.h"
@@ -314,7 +315,12 @@ class cSceneStage : public cStageContext, public cFlowStage {
   // Each returns the number of objects really added; only those use ids.
   int SpawnCharaFromRecord(int cx, int cy, const cEdChara& placement, const cItemObj* lpHeld);
   int SpawnItemFromRecord(int cx, int cy, const cEdItem& placement);
-  int SpawnCharaFromCommand(double x, double y, int nFacing, const cEdShot& params, const cEdChara& def);
+  // nSide: the hit group the summon gives, -1 for the definition's.
+  int SpawnCharaFromCommand(double x, double y, int nFacing, int nSide, const cEdShot& params, const cEdChara& def);
+  // Whether a chara of src summoned at (x, y) would be kept and find its
+  // spot free, as the stand-in answers.
+  bool SpawnSpotLooksFree(double x, double y, int nFacing, int nSide, int k, const cEdChara& src);
+  size_t SummonSourceBytes(const cEdChara& src);
   int SpawnItemFromCommand(double x, double y, const cEdShot& params, const cEdItem& def);
   void SpawnBlockFromCommand(double x, double y, const cEdShot& params, const cEdBlock& def);
   // 1 when a summoned block must be undone; the players and charas under
@@ -380,6 +386,22 @@ class cSceneStage : public cStageContext, public cFlowStage {
   // The block cells one toggle summon has changed, so that its objects
   // toggle a cell once.
   std::vector<size_t> m_vToggledCell;
+  // A summoned chara's spot is tried on a stand-in before the chara is
+  // built (SpawnCharaFromCommand): one for each of the last few ways a
+  // chara was built (its definition, facing, side and copy number), all
+  // dropped when the stage's objects are set up.
+  struct STANDINDELETE {
+    void operator()(cStageChara* lpChara) const;  // play/spawning.cpp
+  };
+  struct SPAWNSTANDIN {
+    const cEdChara* lpSource = nullptr;
+    int nFacing = 0, nSide = 0, nCopy = 0;
+    std::unique_ptr<cStageChara, STANDINDELETE> lpChara;
+  };
+  std::vector<SPAWNSTANDIN> m_vSpawnStandIn;
+  // What the summoned definitions hold (HeldListBytes), by definition: the
+  // palettes do not change while a stage plays. Dropped with the stand-ins.
+  std::unordered_map<const cEdChara*, size_t> m_mapSummonBytes;
   cVector<int32_t> m_vStageVar;
   // The auto-scroll of each axis as the flows read and set it.
   int32_t m_anScrollSpeed[2] = {0, 0};

@@ -21,6 +21,7 @@
 #include "play/stage_chara.h"
 #include "play/play_state.h"
 #include "play/status_carry.h"
+#include "play/target_index.h"
 #include "play/stage_scene.h"
 #include "records/flow_enums.h"
 #include "records/progress.h"
@@ -52,17 +53,14 @@ void RequestStageMusic(BOOL bRestartMusic) {
 
 namespace {
 
-// A spawn spot is taken when it overlaps a live chara other than the one
-// placed.
+// A spawn spot is taken when it overlaps a live chara of g_lstChara other
+// than the one placed; the players do not count, so a summon or a warp onto
+// player 1's spot is made. Only the charas near the spot are looked at.
 bool OverlapsLiveChara(const cGameObj& obj) {
-  auto hit = [&obj](const cChara& c) {
-    return &c != &obj && !c.m_bDefeated && !c.m_bRemoved && BoxOverlaps(ObjectBox(c), ObjectBox(obj));
-  };
-  for (auto& p : g_vPlayer)
-    if (hit(*p)) return true;
-  for (auto& c : g_lstChara)
-    if (hit(*c)) return true;
-  return false;
+  const HITBOX box = ObjectBox(obj);
+  return cTargetIndex::ReadyBoxes().AnyBoxNear(box, [&](const cChara& c) {
+    return &c != &obj && !c.m_bDefeated && !c.m_bRemoved && BoxOverlaps(ObjectBox(c), box);
+  });
 }
 
 cGameObj* LookUpChara(int nId) { return FindCharaById(nId); }
@@ -88,6 +86,8 @@ void cSceneStage::SetupLiveObjects() {
   m_lstFlowEffect.clear();
   m_nShotSerial = 0;
   m_pfnOverlapsLiveChara = &OverlapsLiveChara;
+  m_vSpawnStandIn.clear();
+  m_mapSummonBytes.clear();
   SetTextCharaLookup(&LookUpChara);
 
   // Placements outside the stage's bounded map are skipped, as the block

@@ -1,5 +1,7 @@
 #include "play/target_index.h"
 
+#include <cmath>
+
 #include "play/game_object.h"
 #include "play/live_chara.h"
 #include "play/live_lists.h"
@@ -9,6 +11,13 @@
 namespace {
 // Game thread only.
 cTargetIndex s_Index;
+
+// A box that the box grid's cells do not narrow: wider or taller than
+// kWideSpawnBox, or with a size that is not a number.
+bool IsWideBox(const cGameObj& c) {
+  const double w = c.m_dRight - c.m_dX, h = c.m_dBottom - c.m_dY;
+  return !(w <= kWideSpawnBox && h <= kWideSpawnBox);
+}
 }  // namespace
 
 void TargetIndexNewFrame() { s_Index.m_bReady = s_Index.m_bOnScreenReady = false; }
@@ -24,7 +33,17 @@ void NoteScreenBoxMoved(cGameObj& obj) {
 
 void NoteTargetBoxMoved(int nSlot) {
   // A slot is set on the filed charas only, and cleared when they leave.
-  if (s_Index.m_bOnScreenReady && static_cast<size_t>(nSlot) < s_Index.m_vEntry.size()) s_Index.Mark(nSlot);
+  if (!s_Index.m_bReady || static_cast<size_t>(nSlot) >= s_Index.m_vEntry.size()) return;
+  s_Index.MarkBox(nSlot);
+  if (s_Index.m_bOnScreenReady) s_Index.Mark(nSlot);
+}
+
+int64_t BoxGridPixel(double v) {
+  if (!(v == v)) return 0;
+  constexpr double kFar = 4611686018427387904.0;  // 2^62
+  if (v >= kFar) return INT64_C(1) << 62;
+  if (v <= -kFar) return -(INT64_C(1) << 62);
+  return static_cast<int64_t>(std::floor(v));
 }
 
 void TargetIndexForget(cChara& chara) {
@@ -53,6 +72,17 @@ cTargetIndex& cTargetIndex::ReadyOnScreen() {
   return x;
 }
 
+cTargetIndex& cTargetIndex::ReadyBoxes() {
+  cTargetIndex& x = Ready();
+  for (const int nSlot : x.m_vBoxMarked) {
+    if (static_cast<size_t>(nSlot) >= x.m_vEntry.size() || !x.m_vEntry[nSlot].bBoxMarked) continue;
+    x.m_vEntry[nSlot].bBoxMarked = false;
+    x.Refile(BOXES, nSlot);
+  }
+  x.m_vBoxMarked.clear();
+  return x;
+}
+
 size_t cTargetIndex::OnScreenCountForTests() const {
   size_t n = 0;
   for (const ENTRY& e : m_vEntry) n += e.bOnScreen;
@@ -69,9 +99,11 @@ void cTargetIndex::GRID::Fit(int64_t x0, int64_t y0, int64_t x1, int64_t y1, siz
   nOriginY = y0;
   nCellsX = static_cast<int>(cells(nShift, x1 - x0 + 1));
   nCellsY = static_cast<int>(cells(nShift, y1 - y0 + 1));
-  vHead.assign(static_cast<size_t>(nCellsX) * nCellsY, -1);
+  // One cell more: the box grid's wide boxes.
+  vHead.assign(static_cast<size_t>(nCellsX) * nCellsY + 1, -1);
   nMinX = nMinY = INT64_MAX;
   nMaxX = nMaxY = INT64_MIN;
+  nMaxW = nMaxH = 0;
 }
 
 int cTargetIndex::GRID::AxisCell(int64_t v, int64_t nOrigin, int nCells) const {
@@ -86,10 +118,12 @@ void cTargetIndex::Build() {
   for (const ENTRY& e : m_vEntry) e.lpChara->SetTargetSlot(-1);
   m_vEntry.clear();
   m_vMarked.clear();
+  m_vBoxMarked.clear();
   m_bOnScreenReady = false;
-  // The cells are fitted to where the centres are now.
+  // The cells are fitted to where the centres and the box corners are now.
   int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
-  size_t n = 0;
+  int64_t bx0 = INT64_MAX, by0 = INT64_MAX, bx1 = INT64_MIN, by1 = INT64_MIN;
+  size_t n = 0, nBoxes = 0;
   for (const auto& c : g_lstChara) {
     if (!c) continue;
     int x = 0, y = 0;
@@ -97,8 +131,14 @@ void cTargetIndex::Build() {
     x0 = std::min<int64_t>(x0, x), x1 = std::max<int64_t>(x1, x);
     y0 = std::min<int64_t>(y0, y), y1 = std::max<int64_t>(y1, y);
     ++n;
+    if (IsWideBox(*c)) continue;
+    const int64_t bx = BoxGridPixel(c->m_dX), by = BoxGridPixel(c->m_dY);
+    bx0 = std::min(bx0, bx), bx1 = std::max(bx1, bx);
+    by0 = std::min(by0, by), by1 = std::max(by1, by);
+    ++nBoxes;
   }
   m_aGrid[ALL].Fit(x0, y0, x1, y1, n);
+  m_aGrid[BOXES].Fit(bx0, by0, bx1, by1, nBoxes);
   m_vEntry.reserve(n);
   m_nNextRank = 0;
   for (const auto& c : g_lstChara)
@@ -141,9 +181,10 @@ void cTargetIndex::FileNewcomers() {
 
 void cTargetIndex::File(cChara& c, uint64_t nRank) {
   const int nSlot = static_cast<int>(m_vEntry.size());
-  m_vEntry.push_back(ENTRY{&c, nRank, {}, false, false});
+  m_vEntry.push_back(ENTRY{&c, nRank, {}, false, false, false});
   c.SetTargetSlot(nSlot);
   Link(ALL, nSlot);
+  Link(BOXES, nSlot);
   // A newcomer is tested with the marked ones.
   if (m_bOnScreenReady) Mark(nSlot);
 }
@@ -152,14 +193,15 @@ void cTargetIndex::Unfile(int nSlot) {
   const bool bOnScreen = m_bOnScreenReady && m_vEntry[nSlot].bOnScreen;
   Unlink(ALL, nSlot);
   if (bOnScreen) Unlink(ON_SCREEN, nSlot);
+  Unlink(BOXES, nSlot);
   m_vEntry[nSlot].lpChara->SetTargetSlot(-1);
   const int nLast = static_cast<int>(m_vEntry.size()) - 1;
   if (nSlot != nLast) {
     // The last entry takes the freed slot, its chains' links following it.
     ENTRY& e = m_vEntry[nSlot];
     e = m_vEntry[nLast];
-    for (int g = ALL; g <= ON_SCREEN; ++g) {
-      if (g == ON_SCREEN && !(m_bOnScreenReady && e.bOnScreen)) break;
+    for (int g = ALL; g < GRID_COUNT; ++g) {
+      if (g == ON_SCREEN && !(m_bOnScreenReady && e.bOnScreen)) continue;
       const LINK& l = e.aLink[g];
       if (l.nPrev >= 0) m_vEntry[l.nPrev].aLink[g].nNext = nSlot;
       else m_aGrid[g].vHead[l.nCell] = nSlot;
@@ -167,6 +209,7 @@ void cTargetIndex::Unfile(int nSlot) {
     }
     e.lpChara->SetTargetSlot(nSlot);
     if (e.bMarked) m_vMarked.push_back(nSlot);
+    if (e.bBoxMarked) m_vBoxMarked.push_back(nSlot);
   }
   m_vEntry.pop_back();
 }
@@ -176,6 +219,13 @@ void cTargetIndex::Mark(int nSlot) {
   if (e.bMarked) return;
   e.bMarked = true;
   m_vMarked.push_back(nSlot);
+}
+
+void cTargetIndex::MarkBox(int nSlot) {
+  ENTRY& e = m_vEntry[nSlot];
+  if (e.bBoxMarked) return;
+  e.bBoxMarked = true;
+  m_vBoxMarked.push_back(nSlot);
 }
 
 void cTargetIndex::Retest(int nSlot) {
@@ -197,14 +247,27 @@ int cTargetIndex::CentreCell(int g, int nSlot) {
   return G.CellY(y) * G.nCellsX + G.CellX(x);
 }
 
+int cTargetIndex::BoxCell(int nSlot) {
+  GRID& G = m_aGrid[BOXES];
+  const cChara& c = *m_vEntry[nSlot].lpChara;
+  if (IsWideBox(c)) return G.nCellsX * G.nCellsY;
+  const int64_t x = BoxGridPixel(c.m_dX), y = BoxGridPixel(c.m_dY);
+  G.nMinX = std::min(G.nMinX, x), G.nMaxX = std::max(G.nMaxX, x);
+  G.nMinY = std::min(G.nMinY, y), G.nMaxY = std::max(G.nMaxY, y);
+  // Whole pixels up, so that left − width never passes the true left.
+  G.nMaxW = std::max(G.nMaxW, static_cast<int64_t>(std::ceil(std::max(0.0, c.m_dRight - c.m_dX))));
+  G.nMaxH = std::max(G.nMaxH, static_cast<int64_t>(std::ceil(std::max(0.0, c.m_dBottom - c.m_dY))));
+  return G.CellY(y) * G.nCellsX + G.CellX(x);
+}
+
 void cTargetIndex::Refile(int g, int nSlot) {
-  const int nCell = CentreCell(g, nSlot);
+  const int nCell = g == BOXES ? BoxCell(nSlot) : CentreCell(g, nSlot);
   if (nCell == m_vEntry[nSlot].aLink[g].nCell) return;
   Unlink(g, nSlot);
   LinkInto(g, nSlot, nCell);
 }
 
-void cTargetIndex::Link(int g, int nSlot) { LinkInto(g, nSlot, CentreCell(g, nSlot)); }
+void cTargetIndex::Link(int g, int nSlot) { LinkInto(g, nSlot, g == BOXES ? BoxCell(nSlot) : CentreCell(g, nSlot)); }
 
 void cTargetIndex::LinkInto(int g, int nSlot, int nCell) {
   GRID& G = m_aGrid[g];

@@ -19,6 +19,13 @@
 //   whether the marked charas are on screen; when the view has scrolled
 //   since, it tests them all.
 // Players are not filed: they are few, and the searches look at them first.
+// A third grid files the same charas by the top-left corners of their boxes
+// in stage pixels, for the spawn test's question whether a box meets a
+// chara's box: a query looks at the cells from the box's corner back by the
+// widest and tallest box filed, so a summon attempt costs about the charas
+// near it. A box assignment marks the chara there too, and the next query
+// files it again; a box wider or taller than kWideSpawnBox, or one that is
+// not a number, is in a list every query looks at.
 // Game thread only (the frozen-frame threads' drawing runs while it waits).
 #pragma once
 
@@ -26,9 +33,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "play/hit_effect.h"
+
 class cChara;
 class cGameObj;
 class cStageContext;
+
+constexpr double kWideSpawnBox = 512.0;
 
 // The next search files every chara afresh (a frame starts, the stage's
 // charas are all freed).
@@ -61,7 +72,17 @@ class cTargetIndex {
     Walk(ON_SCREEN, x, y, fnVisit, fnGoOn);
   }
 
+  // The index as Ready gives it, the boxes filed where they are now.
+  static cTargetIndex& ReadyBoxes();
+  // Calls fnTest(chara) for the charas whose boxes may meet the box (every
+  // one whose box meets it is among them), until one answers true; true
+  // then. Nothing may change the charas' boxes or the list meanwhile.
+  template <class TEST>
+  bool AnyBoxNear(const HITBOX& box, TEST&& fnTest);
+
   size_t FiledCountForTests() const { return m_vEntry.size(); }
+  // The charas the box queries have handed over, all told.
+  uint64_t BoxCandidatesForTests() const { return m_nBoxCandidates; }
   size_t OnScreenCountForTests() const;
 
  private:
@@ -70,7 +91,7 @@ class cTargetIndex {
   friend void TargetIndexForget(cChara& chara);
   friend void NoteTargetBoxMoved(int nSlot);
 
-  enum { ALL = 0, ON_SCREEN = 1 };
+  enum { ALL = 0, ON_SCREEN = 1, BOXES = 2, GRID_COUNT = 3 };
   struct LINK {
     int nCell = -1;
     int nPrev = -1, nNext = -1;  // the cell's chain, -1 at its ends
@@ -78,9 +99,10 @@ class cTargetIndex {
   struct ENTRY {
     cChara* lpChara;
     uint64_t nRank;
-    LINK aLink[2];   // per grid
-    bool bOnScreen;  // filed in the on-screen grid
-    bool bMarked;    // a box coordinate changed since the last test
+    LINK aLink[GRID_COUNT];  // per grid
+    bool bOnScreen;          // filed in the on-screen grid
+    bool bMarked;            // a box coordinate changed since the last test
+    bool bBoxMarked;         // ... since its box was last filed
   };
   // Cells of 2^nShift pixels square from the origin; a centre outside lands
   // in a border cell, which reaches to infinity outward. The bounds hold
@@ -91,6 +113,9 @@ class cTargetIndex {
     int nCellsX = 1, nCellsY = 1;
     std::vector<int> vHead;  // per cell, the first entry or -1
     int64_t nMinX = INT64_MAX, nMinY = INT64_MAX, nMaxX = INT64_MIN, nMaxY = INT64_MIN;
+    // The box grid only: the widest and tallest box filed since the fit,
+    // and one cell past the others for the wide boxes.
+    int64_t nMaxW = 0, nMaxH = 0;
 
     // About two centres of the box to a cell; the chains empty.
     void Fit(int64_t x0, int64_t y0, int64_t x1, int64_t y1, size_t nCentres);
@@ -105,7 +130,11 @@ class cTargetIndex {
   void File(cChara& c, uint64_t nRank);
   void Unfile(int nSlot);
   void Mark(int nSlot);
+  void MarkBox(int nSlot);
   void Retest(int nSlot);
+  // The cell of the entry's box corner in the box grid (its wide cell for a
+  // wide box), the bounds and the widest box grown to hold it.
+  int BoxCell(int nSlot);
   // The cell of the entry's picture centre in grid g, the bounds grown to
   // hold it.
   int CentreCell(int g, int nSlot);
@@ -120,17 +149,56 @@ class cTargetIndex {
   bool m_bReady = false;
   bool m_bOnScreenReady = false;
   std::vector<ENTRY> m_vEntry;
-  GRID m_aGrid[2];
+  GRID m_aGrid[GRID_COUNT];
   uint64_t m_nNextRank = 0;
   // The marked entries' slots (a slot may come twice, or no longer be
   // marked: the mark decides).
   std::vector<int> m_vMarked;
+  std::vector<int> m_vBoxMarked;
+  uint64_t m_nBoxCandidates = 0;
   // The view the on-screen grid was tested against.
   const cStageContext* m_lpView = nullptr;
   double m_dViewX = 0.0, m_dViewY = 0.0;
 };
 
 // ---- details ----
+
+// A coordinate in whole pixels, rounded down and saturated (0 for one that
+// is not a number): never decreasing, so boxes that meet share a cell.
+int64_t BoxGridPixel(double v);
+
+template <class TEST>
+bool cTargetIndex::AnyBoxNear(const HITBOX& box, TEST&& fnTest) {
+  // A box meets another only where its left lies within [left − the
+  // other's width, right], and likewise its top.
+  const GRID& G = m_aGrid[BOXES];
+  // A box with a coordinate that is not a number meets none.
+  if (!(box.dLeft == box.dLeft && box.dTop == box.dTop && box.dRight == box.dRight && box.dBottom == box.dBottom))
+    return false;
+  auto visitCell = [&](int nCell) {
+    for (int e = G.vHead[static_cast<size_t>(nCell)]; e >= 0; e = m_vEntry[e].aLink[BOXES].nNext) {
+      ++m_nBoxCandidates;
+      if (fnTest(*m_vEntry[e].lpChara)) return true;
+    }
+    return false;
+  };
+  const int nWide = G.nCellsX * G.nCellsY;
+  if (visitCell(nWide)) return true;
+  if (G.nMinX > G.nMaxX) return false;  // nothing filed since the fit
+  const int i0 = G.CellX(BoxGridPixel(box.dLeft - static_cast<double>(G.nMaxW)));
+  const int i1 = G.CellX(BoxGridPixel(box.dRight));
+  const int j0 = G.CellY(BoxGridPixel(box.dTop - static_cast<double>(G.nMaxH)));
+  const int j1 = G.CellY(BoxGridPixel(box.dBottom));
+  // The cell of the box's own corner first: in a crowd a chara there most
+  // likely meets it.
+  const int ic = G.CellX(BoxGridPixel(box.dLeft)), jc = G.CellY(BoxGridPixel(box.dTop));
+  const bool bCorner = ic >= i0 && ic <= i1 && jc >= j0 && jc <= j1;
+  if (bCorner && visitCell(jc * G.nCellsX + ic)) return true;
+  for (int j = j0; j <= j1; ++j)
+    for (int i = i0; i <= i1; ++i)
+      if (!(bCorner && i == ic && j == jc) && visitCell(j * G.nCellsX + i)) return true;
+  return false;
+}
 
 template <class VISIT, class GOON>
 void cTargetIndex::Walk(int g, int x, int y, VISIT& fnVisit, GOON& fnGoOn) const {

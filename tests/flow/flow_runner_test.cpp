@@ -319,6 +319,25 @@ TEST_F(FlowRunnerTest, RunStatesMarkedDeletedMidPassGoAtItsEnd) {
   EXPECT_EQ(m_Scope.m_Stage.m_vVar[1], 1);
 }
 
+// A chara of 2,000 flows that wait for other triggers and one Always flow:
+// raising Always looks at that one flow only, and the frames step as before.
+TEST_F(FlowRunnerTest, RaisingATriggerLooksAtItsOwnFlowsOnly) {
+  Build({MakeFlow(FlowTrigger::Always, {{1, 0}, {2, 0}})}, 1);
+  const std::string alone = Trace(40, FlowTrigger::Always);
+  cVector<cEdFlow> vFlow(2000, MakeFlow(FlowTrigger::Died, {{1, 0}}));
+  vFlow.insert(vFlow.begin(), MakeFlow(FlowTrigger::Always, {{1, 0}, {2, 0}}));
+  Build(std::move(vFlow), 1);
+  const uint64_t nBefore = m_Chara.m_Numbers.m_RunFile.nTriggerLooks;
+  EXPECT_EQ(Trace(40, FlowTrigger::Always), alone);
+  EXPECT_EQ(m_Chara.m_Numbers.m_RunFile.nTriggerLooks - nBefore, 40u);
+  // The list rebuilt in place with other triggers is filed again.
+  cVector<cEdFlow> vOther(2001, MakeFlow(FlowTrigger::Always, {{1, 0}}));
+  Build(std::move(vOther), 1);
+  ClearTriggerFlags(m_Chara);
+  TriggerFlows(m_Chara, FlowTrigger::Always);
+  for (const cFlowRun& r : m_Chara.m_vRun) ASSERT_EQ(r.m_bRunning, 1);
+}
+
 TEST_F(FlowRunnerTest, TheUpdateOfADefeatRunsOnlyItsDeathFlowsWhateverHpIsLeft) {
   for (int32_t nHp : {0, 5}) {
     SCOPED_TRACE(nHp);

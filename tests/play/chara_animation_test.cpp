@@ -5,6 +5,7 @@
 // holds its pose.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "play/chara_drawing.h"
@@ -60,6 +61,25 @@ TEST_F(CharaAnimation, AStandingCharaCyclesItsIdleAnimation) {
   // Its first frame shows after one tick, so it lasts five frames the first
   // time round and six after.
   EXPECT_EQ(Patterns(WaitingFlowChara({}), 29), Run({{10, 5}, {11, 6}, {10, 6}, {11, 6}, {10, 6}}));
+}
+
+// AnimeSet.dat may hold any 32-bit frame time: the longest holds its
+// pattern as long as play lasts, and the most negative one plays as a
+// short negative time does.
+TEST_F(CharaAnimation, FrameTimesAtTheEndsOfThe32BitRangeHoldOrPassAsTheirSignSays) {
+  g_Database.m_vecAnimeSet[1].m_vecAnime[0] = AnimeOf({{10, INT32_MAX}, {11, 1}});
+  BuildDatabaseRunTables();
+  EXPECT_EQ(Patterns(WaitingFlowChara({}), 40), Run({{10, 40}}));
+  TearDown();
+  SetUp();
+  g_Database.m_vecAnimeSet[1].m_vecAnime[0] = AnimeOf({{10, -1}, {11, 1}});
+  BuildDatabaseRunTables();
+  const std::vector<int> shortNegative = Patterns(WaitingFlowChara({}), 20);
+  TearDown();
+  SetUp();
+  g_Database.m_vecAnimeSet[1].m_vecAnime[0] = AnimeOf({{10, INT32_MIN}, {11, 1}});
+  BuildDatabaseRunTables();
+  EXPECT_EQ(Patterns(WaitingFlowChara({}), 20), shortNegative);
 }
 
 TEST_F(CharaAnimation, AMovingCharaWalksThenStandsAgain) {

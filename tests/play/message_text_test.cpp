@@ -170,6 +170,56 @@ TEST_F(MessageText, PositionsByModePinnedAndKeptInside) {
   EXPECT_FALSE(over.TextPlace(x, y));
 }
 
+// A command's cells and offsets may be any 32-bit values: the text goes far
+// off the screen on their side, pinned or not, and the sums never wrap.
+TEST_F(MessageText, PlacesFromTheFarEndsOfTheValuesStayOffTheScreenOnTheirSide) {
+  Start(MakeBlockStage(40, 30, 5));
+  cTestChara chara;
+  chara.m_nId = 7;
+  s_lpChara = &chara;
+  SetTextCharaLookup(FindTestChara);
+  m_Ctx.m_aScroll[SCROLL_X].dPos = 400;
+  const int kMax = INT32_MAX, kMin = INT32_MIN;
+  struct {
+    int nMode, nCellX, nCellY, nOffX, nOffY;
+    int nSignX, nSignY;  // the side the text lands on: +1 past the right or bottom, -1 before the left or top
+  } cases[] = {
+      {7, kMax, kMin, 0, 0, 1, -1},
+      {7, 0, 0, kMax, kMin, 1, -1},
+      {7, kMin, kMax, kMin, kMax, -1, 1},
+      {8, kMax, kMin, kMax, kMin, 1, -1},
+      {8, kMin, kMax, kMin, kMax, -1, 1},
+      {0, 0, 0, kMax, kMin, 1, -1},
+      {0, 0, 0, kMin, kMax, -1, 1},
+      {1, 0, 0, kMax, kMin, 1, -1},
+      {2, 0, 0, kMin, kMax, -1, 1},
+      {6, 0, 0, kMax, kMax, 1, 1},
+  };
+  for (const auto& c : cases) {
+    for (int bPin = 0; bPin <= 1; ++bPin) {
+      SCOPED_TRACE(testing::Message() << "mode " << c.nMode << " cells " << c.nCellX << "," << c.nCellY << " offsets "
+                                      << c.nOffX << "," << c.nOffY << " pinned " << bPin);
+      TEXTOBJ t;
+      t.set.nPosMode = c.nMode;
+      t.set.nCharaId = 7;
+      t.set.nCellX = c.nCellX;
+      t.set.nCellY = c.nCellY;
+      t.set.nOffsetX = c.nOffX;
+      t.set.nOffsetY = c.nOffY;
+      t.set.bPin = bPin;
+      t.nWidth = 42;
+      t.nHeight = 18;
+      int x = 0, y = 0;
+      ASSERT_TRUE(t.TextPlace(x, y));
+      if (c.nSignX > 0) EXPECT_GE(x, 640);
+      else EXPECT_LE(x, -640);
+      if (c.nSignY > 0) EXPECT_GE(y, 480);
+      else EXPECT_LE(y, -480);
+    }
+  }
+  s_lpChara = nullptr;
+}
+
 TEST_F(MessageText, MeasuredSizesKeepPairsWhole) {
   TEXTOBJ t;
   int w, h;

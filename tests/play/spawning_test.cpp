@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "play/condition_pass.h"
+#include "play/hit_effect.h"
 #include "play/live_limits.h"
 #include "play/live_lists.h"
 #include "play/play_links.h"
@@ -15,6 +16,7 @@
 #include "play/stage_block.h"
 #include "play/stage_chara.h"
 #include "play/stage_scene.h"
+#include "play/target_index.h"
 #include "base/report.h"
 #include "records/common_palette.h"
 #include "records/flow_enums.h"
@@ -22,6 +24,7 @@
 #include "records/system.h"
 #include "tests/play/chara_fixture.h"
 #include "tests/play/scene_fixture.h"
+#include "tests/support/allocation_probe.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -387,6 +390,13 @@ TEST_F(Spawning, DefinitionsPastTheStagesBoundAreNotMade) {
     }
     EXPECT_EQ(g_lstChara.size(), nFit);
     EXPECT_LE(LiveDefinitionBytesForTests(), DEFINITION_COPY_MAX_BYTES);
+    // Refused before anything is copied: a summon past the bound takes no
+    // memory for the definition it would have held.
+    if (cAllocationProbe::Available()) {
+      cAllocationProbe probe;
+      s->SummonObjects(owner, 14, 0, SummonParams(1));
+      EXPECT_LT(probe.PeakBytes(), nBytes / 16);
+    }
     s->Update();
     EXPECT_EQ(s->m_nState, STAGESTATE_PLAY);
     const std::string report = tmp.ReadFile("Report_Game.txt");
@@ -397,6 +407,97 @@ TEST_F(Spawning, DefinitionsPastTheStagesBoundAreNotMade) {
   ClearScene();
   g_vBlockMap.clear();
   EXPECT_EQ(LiveDefinitionBytesForTests(), nBefore);
+}
+
+// Player 1's own flow summons a chara onto its spot each frame: the spawn
+// test counts the stage charas only, so the first one is made there; the
+// later ones land on it and are not.
+TEST_F(Spawning, ACharaSummonedOntoPlayer1sSpotIsMade) {
+  g_CommonPalette.m_vecChara.resize(1);
+  cEdChara ghost = MakeEnemyDef(5);
+  g_CommonPalette.m_vecChara.push_back(ghost);
+  cEdCommand summon = MakeFlowCommand(FlowCommandKind::SummonChara, 1);
+  NewEdShot(summon.m_pShot);
+  *summon.m_pShot = SummonParams(1);
+  summon.m_pShot->m_byPattern = 4;  // centred on the owner's centre,
+  summon.m_pShot->m_nOffsetY = -16;  // clear of the floor under its feet
+  m_Stage.m_vecChara[0].m_vecFlow.push_back(MakeFlowOf(FlowTrigger::Always, {summon}));
+  auto s = Play();
+  ASSERT_EQ(s->m_nState, STAGESTATE_PLAY);
+  for (int n = 0; n < 4; ++n) s->Update();
+  ASSERT_EQ(g_lstChara.size(), 1u);
+  const cPlayer& p1 = *FirstPlayer();
+  EXPECT_TRUE(BoxOverlaps(ObjectBox(*g_lstChara.front()), ObjectBox(p1)));
+}
+
+// The spawn test as the index answers it against the walk over every live
+// chara: a crowd of placements, moved about, some defeated or removed, and
+// spots all over the stage.
+TEST_F(Spawning, TheSpawnTestFindsEveryOverlapThroughTheIndex) {
+  m_Stage = MakeSceneStage(60);
+  m_Stage.m_vecChara.push_back(PlacedAt(MakeCharaDef(0, 10), 2, 13));
+  for (int col = 4; col < 56; col += 3) m_Stage.m_vecChara.push_back(PlacedAt(WithCopies(MakeEnemyDef(5), 40, 7), col, 2 + col % 10));
+  auto s = Play();
+  ASSERT_EQ(s->m_nState, STAGESTATE_PLAY);
+  ASSERT_GT(g_lstChara.size(), 500u);
+  uint32_t seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+  };
+  cStageChara probe;
+  probe.StageCharaInitFromPlacement(9999, *std::make_unique<cEdChara>(MakeEnemyDef(5)), nullptr, 0, 0, 0);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    int n = 0;
+    for (auto& c : g_lstChara) {
+      if (++n % 4 == round % 4) {
+        c->m_dX += next(200) - 100;
+        c->m_dY += next(60) - 30;
+        c->SyncBoxX();
+        c->SyncBoxY();
+      }
+      if (round == 3 && n % 50 == 0) c->m_bDefeated = 1;
+      if (round == 4 && n % 70 == 0) c->m_bRemoved = 1;
+    }
+    if (round == 2) {
+      // A chara whose box spans the stage is always looked at.
+      g_lstChara.front()->m_dRight = g_lstChara.front()->m_dX + 1500;
+    }
+    for (int k = 0; k < 300; ++k) {
+      probe.m_dX = next(60 * 32 + 640);
+      probe.m_dY = next(15 * 32 + 640);
+      probe.SyncBoxX();
+      probe.SyncBoxY();
+      bool bAny = false;
+      for (auto& c : g_lstChara)
+        bAny = bAny || (!c->m_bDefeated && !c->m_bRemoved && BoxOverlaps(ObjectBox(*c), ObjectBox(probe)));
+      ASSERT_EQ(s->m_pfnOverlapsLiveChara(probe), bAny) << probe.m_dX << "," << probe.m_dY;
+    }
+  }
+}
+
+// A summon attempt among 2,000 charas looks at the few near its spot, not
+// at every live chara.
+TEST_F(Spawning, ASummonAttemptLooksAtTheCharasNearItsSpot) {
+  m_Stage = MakeSceneStage(200);
+  m_Stage.m_vecChara.push_back(PlacedAt(MakeCharaDef(0, 10), 2, 13));
+  for (int col = 10; col < 190; col += 2) m_Stage.m_vecChara.push_back(PlacedAt(WithCopies(MakeEnemyDef(5), 21, 0), col, 13));
+  g_CommonPalette.m_vecChara.resize(1);
+  g_CommonPalette.m_vecChara.push_back(MakeEnemyDef(5));
+  auto s = Play();
+  ASSERT_EQ(s->m_nState, STAGESTATE_PLAY);
+  ASSERT_GE(g_lstChara.size(), 1900u);
+  cPlayer& owner = *FirstPlayer();
+  owner.m_nDir = 1;  // the summon stands in the open to its right, a cell up
+  owner.m_dY -= 32;
+  owner.SyncBoxY();
+  const size_t nBefore = g_lstChara.size();
+  const uint64_t nLooked = cTargetIndex::ReadyBoxes().BoxCandidatesForTests();
+  s->SummonObjects(owner, 14, 0, SummonParams(1));
+  EXPECT_EQ(g_lstChara.size(), nBefore + 1);
+  // The two piles of 22 beside its spot, give or take a third.
+  EXPECT_LE(cTargetIndex::ReadyBoxes().BoxCandidatesForTests() - nLooked, 66u);
 }
 
 }  // namespace
