@@ -309,7 +309,9 @@ TEST_F(WindowRequests, ChoosersCountOnlyAFileThatLoads) {
     MSG m;
     const bool bClose = PeekMessage(&m, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE) != 0;
     EXPECT_EQ(bClose, c.bCloses) << c.pszAnswer;
-    if (bClose) EXPECT_EQ(m.wParam, kCloseOnError) << c.pszAnswer;
+    if (bClose) {
+      EXPECT_EQ(m.wParam, kCloseOnError) << c.pszAnswer;
+    }
   }
 }
 
