@@ -20,7 +20,7 @@ void ReportCheckedAccess(char kind, int index, int size, int elementSize) {
   FormatString(text, "err %c[%d] ( %d , %d )", kind, index, size, elementSize);
   LogLine(text.c_str());
   ReportLine(text);
-  PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+  PostCloseOnError(g_hWndMain);
 }
 
 void FillInt(cVector<int32_t>& v, int32_t n) {

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "base/report.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/text_cp932.h"
@@ -37,7 +38,7 @@ int ErrorBoxfIfLogging(const char* fmt, ...) {
 void ReportOutOfMemory() {
   static const std::string s_Text = Sjis("メモリが不足しています！");
   ErrorBox(s_Text);
-  PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+  PostCloseOnError(g_hWndMain);
 }
 
 BOOL IsDbcsPair(const char* p) {

@@ -144,7 +144,7 @@ void TEXTOBJ::TextCreateSurface() {
   if (!SurfaceHasPixels(lpSD)) {
     DDRemoveSurface(g_lstTextSD, g_lstTextInfo, lpSD);
     lpSD = nullptr;
-    PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+    PostCloseOnError(g_hWndMain);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/report.h"
 #include "base/thread_wrapper.h"
 #include "platform/messages.h"
 #include "play/live_lists.h"
@@ -86,7 +87,7 @@ unsigned PauseThreadProc(void* pArg) {
     }
     PLAYERKEYS keys;
     if (g_StageLinks.pfnFrozenFrameStart && !g_StageLinks.pfnFrozenFrameStart(keys))
-      PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+      PostCloseOnError(g_hWndMain);
     if (scene.CheckReplaySaveKeys()) continue;
     cSceneStage::PAUSEWAIT& w = scene.m_Wait;
     if (w.nDelay > 0) {

@@ -70,7 +70,7 @@ unsigned StageWorkThreadProc(void* pArg) {
     }
     PLAYERKEYS keys;
     if (g_StageLinks.pfnFrozenFrameStart && !g_StageLinks.pfnFrozenFrameStart(keys))
-      PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+      PostCloseOnError(g_hWndMain);
     if (!(keys.wHeld & PLAYERKEY_DECIDE)) bArmed = true;
     if (bArmed && (keys.wPressed & PLAYERKEY_DECIDE)) {
       RequestSystemSound(kSoundDecide);
@@ -110,7 +110,7 @@ void cSceneStage::ReloadReplay() {
   cEdStage asLoaded;
   if (!LoadReplay(g_ReplayKeys[0], g_strReplayPath, g_Stage, asLoaded, g_Progress)) {
     Reportf(Sjis("リプレイファイル %s を読み直せません").c_str(), g_strReplayPath.c_str());
-    PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+    PostCloseOnError(g_hWndMain);
   }
 }
 

@@ -87,11 +87,11 @@ void cSceneStage::Update() {
     } catch (const char* pszText) {
       Logf("%s", pszText ? pszText : "");
       m_bFailed = true;
-      PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+      PostCloseOnError(g_hWndMain);
     } catch (const std::string& text) {
       Logf("%s", text.c_str());
       m_bFailed = true;
-      PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+      PostCloseOnError(g_hWndMain);
     }
     m_nState = STAGESTATE_BEGIN;
   }
@@ -126,7 +126,7 @@ void cSceneStage::Init() {
   m_Backgrounds = ChooseBackgroundPictures(g_Stage);
   if (g_StageLinks.pfnLoadStageSurfaces && !g_StageLinks.pfnLoadStageSurfaces(m_Backgrounds.aszFile)) {
     m_bFailed = true;
-    PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+    PostCloseOnError(g_hWndMain);
     return;
   }
   // The pictures the databases name; a picture that cannot be loaded is
@@ -219,7 +219,7 @@ void cSceneStage::End() {
   DDFillSurface(&g_BackBufferSD, kFadedColour);
   if (m_Start.nTitleChoice == 3 && !g_Progress.m_bNumbered) {
     if (!g_StageLinks.pfnStartStageFile || !g_StageLinks.pfnStartStageFile(g_StageCopy.m_strFilePath))
-      PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+      PostCloseOnError(g_hWndMain);
   }
   m_nTargetFps = 60;
   m_bModeDone = true;

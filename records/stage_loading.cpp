@@ -23,7 +23,7 @@ std::atomic<DWORD> s_dwLoadCaller{0};
 // loader's wake normally ends the wait at once.
 constexpr DWORD LOAD_WAIT_MS = 20;
 
-void PostCloseToMain() { PostMessage(g_hWndMain.load(), WM_CLOSE, 0, 0); }
+void PostCloseToMain() { PostCloseOnError(g_hWndMain.load()); }
 
 void DamagedStageBox(const std::string& path) {
   ErrorBoxf(Sjis("ステージファイル %s が破損しています！").c_str(), path.c_str());

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/message_box.h"
+#include "base/report.h"
 #include "media/graphics/font.h"
 #include "platform/messages.h"
 #include "platform/text_cp932.h"
@@ -36,7 +37,7 @@ constexpr DWORD kTextDrawMode = 1;
 constexpr int kRankingSound = 6;
 const char* const kChallengePath = "user_data\\challenge\\Challenge.dat";
 
-void CloseMainWindow() { PostMessage(g_hWndMain, WM_CLOSE, 0, 0); }
+void CloseOnFault() { PostCloseOnError(g_hWndMain); }
 
 BOOL LoadCourseStage(const std::string& name, std::string& loadedPath) {
   if (!LoadStage(name, 1, &g_StageCopy)) return FALSE;
@@ -118,7 +119,7 @@ void cSceneChallenge::CountCourses() {
 void cSceneChallenge::Init() {
   SendMessage(g_hWndMain, UM_PLAYBGM, kChallengeMusic, 0);
   static const int s_anSurface[] = {TITLESURFACE_ACCESSORY, TITLESURFACE_WINDOW};
-  if (!DDLoadSurfaceList(g_aStageSurface, s_anSurface, 2)) CloseMainWindow();
+  if (!DDLoadSurfaceList(g_aStageSurface, s_anSurface, 2)) CloseOnFault();
   ResetMenuState();
   MENUSTATE& cur = CurrentMenuState();
   cur.nRow = g_SceneMgr.m_nChallengeRow;

@@ -114,7 +114,7 @@ unsigned GameLoop(void*) {
         ReportAndLogf("GameFrame : an unknown exception");
       }
       if (!bOk) {
-        PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+        PostCloseOnError(g_hWndMain);
         return 1;
       }
     } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/report.h"
 #include "media/graphics/dd_effects.h"
 #include "media/sound/sound_effects.h"
 #include "platform/messages.h"
@@ -200,7 +201,7 @@ void cMenuScreenScene::MakeScreen() {
   DDAddSurface(m_vSurface, m_vSurfaceInfo, 640, 480, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr);
   DDSURFACEDATA* lpSD = Screen();
   if (!lpSD || (!lpSD->lpDT && !lpSD->lpDDS)) {
-    PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+    PostCloseOnError(g_hWndMain);
   } else {
     DrawScreen();
   }

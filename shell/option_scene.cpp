@@ -46,7 +46,7 @@ constexpr EDITRANGE kEditRange[4] = {
     {&cEdOption::m_nRankingMode, 0, 3},
 };
 
-void CloseMainWindow() { PostMessage(g_hWndMain, WM_CLOSE, 0, 0); }
+void CloseOnFault() { PostCloseOnError(g_hWndMain); }
 
 void ApplyHbt(int n) { LoadHbt(n); }
 void ApplySeVolume(int nLevel) { SetSoundListVolume(SeVolumeForLevel(nLevel)); }
@@ -97,7 +97,7 @@ cSceneOption::cSceneOption() {
 void cSceneOption::Init() {
   SendMessage(g_hWndMain, UM_PLAYBGM, kOptionMusic, 0);
   static const int s_anSurface[] = {TITLESURFACE_ACCESSORY, TITLESURFACE_WINDOW};
-  if (!DDLoadSurfaceList(g_aStageSurface, s_anSurface, 2)) CloseMainWindow();
+  if (!DDLoadSurfaceList(g_aStageSurface, s_anSurface, 2)) CloseOnFault();
   ResetMenuState();
 
   m_nItemCount = ListEnabledItems(g_System.m_vecOptionMenu, m_anItem);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/message_box.h"
+#include "base/report.h"
 #include "media/graphics/font.h"
 #include "platform/messages.h"
 #include "records/progress.h"
@@ -36,7 +37,7 @@ constexpr int32_t kTextNoSlot = 16;
 constexpr int32_t kTextTitleConfirm = 17;  // "タイトルへ戻る", "やっぱりやめる"
 constexpr int kSystemSoundSaved = 5;
 
-void CloseMainWindow() { PostMessage(g_hWndMain, WM_CLOSE, 0, 0); }
+void CloseOnFault() { PostCloseOnError(g_hWndMain); }
 
 const cCompactString& LabelOf(int nItem) { return g_System.m_vecSaveMenu.CheckedAt(nItem).m_strLabel; }
 
@@ -93,7 +94,7 @@ cSceneSave::cSceneSave() {
 void cSceneSave::Init() {
   SendMessage(g_hWndMain, UM_PLAYBGM, 1, 0);
   static const int s_anSurface[] = {SAVESURFACE_WINDOW, SAVESURFACE_SYMBOL, SAVESURFACE_ACCESSORY};
-  if (!DDLoadSurfaceList(g_aStageSurface, s_anSurface, 3)) CloseMainWindow();
+  if (!DDLoadSurfaceList(g_aStageSurface, s_anSurface, 3)) CloseOnFault();
   m_nItemCount = ListEnabledItems(g_System.m_vecSaveMenu, m_anItem);
   ResetMenuState();
   m_nSubStep = 0;

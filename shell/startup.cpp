@@ -324,7 +324,7 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
 
   ShowWindow(hWnd, (g_Ini.nDirect3D || nWindowFlag) ? nCmdShow : SW_SHOWMAXIMIZED);
   g_hWndMain = hWnd;
-  if (CheckedAccessFailures() != nFailedAccessesBefore) PostMessage(hWnd, WM_CLOSE, 0, 0);
+  if (CheckedAccessFailures() != nFailedAccessesBefore) PostCloseOnError(hWnd);
   SetWindowTextA(hWnd, s_Project.strTitle);
 
   if (g_Ini.nBpp == 8) g_Ini.nDD_VideoStretch = 0;

@@ -6,6 +6,7 @@
 #include "media/graphics/font.h"
 #include "platform/messages.h"
 #include "base/message_box.h"
+#include "base/report.h"
 #include "records/system.h"
 #include "base/thread_wrapper.h"
 #include "shell/challenge_scene.h"
@@ -90,7 +91,7 @@ void cSceneTitle::Init() {
 
   static const int s_anSurface[] = {TITLESURFACE_TITLE, TITLESURFACE_GAMEMODE, TITLESURFACE_ACCESSORY,
                                     TITLESURFACE_WINDOW};
-  if (!DDLoadSurfaceList(g_aStageSurface, s_anSurface, 4)) CloseMainWindow();
+  if (!DDLoadSurfaceList(g_aStageSurface, s_anSurface, 4)) PostCloseOnError(g_hWndMain);
 
   ResetMenuState();
 
@@ -129,7 +130,7 @@ void cSceneTitle::BuildMenuSurface() {
   DDAddSurface(m_vSurface, m_vSurfaceInfo, nWidth, nHeight, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr);
   DDSURFACEDATA* lpSD = MenuSurface();
   if (!lpSD || (!lpSD->lpDT && !lpSD->lpDDS)) {
-    CloseMainWindow();
+    PostCloseOnError(g_hWndMain);
     return;
   }
   DrawMenuSurface();

@@ -47,7 +47,7 @@ constexpr int32_t kSystemSoundToggle = 6;
 constexpr int32_t kSystemSoundLeave = 4;  // the map left for the save screen
 constexpr int32_t kConfirmChallenge = 0;
 
-void CloseMainWindow() { PostMessage(g_hWndMain, WM_CLOSE, 0, 0); }
+void CloseOnFault() { PostCloseOnError(g_hWndMain); }
 
 BOOL LoadStageCopy(const std::string& name) { return LoadStage(name, 1, &g_StageCopy); }
 
@@ -169,7 +169,7 @@ void cSceneWorldMap::Init() {
     d.lpInfoTable[MAPSURFACE_BACK].szFileName = g_WorldMap.m_strBackPicture;
   static const int s_anSurface[] = {MAPSURFACE_BACK, MAPSURFACE_CHIP, MAPSURFACE_EVENT,
                                     MAPSURFACE_ACCESSORY, MAPSURFACE_WINDOW, MAPSURFACE_VIEW};
-  if (!DDLoadSurfaceList(g_aStageSurface, s_anSurface, 6)) CloseMainWindow();
+  if (!DDLoadSurfaceList(g_aStageSurface, s_anSurface, 6)) CloseOnFault();
 
   ResetMenuState();
   g_Progress.m_nTotalScore = MapTotalScore();
@@ -187,7 +187,7 @@ void cSceneWorldMap::Init() {
 
   if (!DDAddSurface(m_vSurface, m_vSurfaceInfo, kMapRankingWidth, kMapRankingHeight, 1, 0, DTMEMORYTYPE_VIDEO_RT,
                     nullptr))
-    CloseMainWindow();
+    CloseOnFault();
   DrawRankingPanel();
   DrawMapView();
 
@@ -231,7 +231,7 @@ void cSceneWorldMap::Begin() {
     if (m.m_nPrevMode == GAMEMODE_SAVE || MapEventPassed(*m_pEvent)) return;
     if (!g_WorldMapLinks.pfnLoadStage(m_pEvent->m_strStage.str())) {
       ShowStageLoadFailure(m_pEvent->m_strStage.str());
-      CloseMainWindow();
+      CloseOnFault();
       return;
     }
     p.m_nMapX = m_nCellX;

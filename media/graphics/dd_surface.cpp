@@ -247,7 +247,7 @@ BOOL DDCreateSurface(DDSURFACEDATA* lpSD, int nWidth, int nHeight, BOOL bTransmi
     FreeBuffer(dt.lpSurface);
     ReportAndLogf("D3DXCreateTexture Err hr = %x", 0x8007000Eu);
     ShowTextureFailure();
-    PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+    PostCloseOnError(g_hWndMain);
     return FALSE;
   }
   dt.fmtDesc = lpDTCon->fmtTexture;

@@ -191,7 +191,7 @@ void cFont::Init(const char* szFace, int nWidth, int nHeight, int nCharSpacing, 
     BOOL bOk = DDCreateScratchSurface(&m_WorkSD, g_DDDisplay.nWidth, g_DDDisplay.nHeight, 1, 0, DTMEMORYTYPE_VIDEO_RT);
     if (!bOk && !lpDTCon) {
       Logf("DDCreateSurface Font::Work");
-      PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+      PostCloseOnError(g_hWndMain);
       return;
     }
   }
@@ -213,7 +213,7 @@ void cFont::Init(const char* szFace, int nWidth, int nHeight, int nCharSpacing, 
   m_lpFastFont_Half = new cFastFont;
   if (!m_lpFastFont_Half->Create(0, nCharSpacing, nLineSpacing, 16, 16)) {
     Logf("m_lpFastFont_Half Err");
-    PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+    PostCloseOnError(g_hWndMain);
     // Until the program has closed, text is drawn one glyph at a time
     // rather than from a strip without a surface.
     DestroyFastFonts();
@@ -230,7 +230,7 @@ void cFont::Init(const char* szFace, int nWidth, int nHeight, int nCharSpacing, 
   m_lpFastFont_FullAdd = new cFastFont;
   if (!m_lpFastFont_FullAdd->Create(1, nCharSpacing, nLineSpacing, nColumns, nRows)) {
     Logf("m_lpFastFont_FullAdd Err");
-    PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+    PostCloseOnError(g_hWndMain);
     DestroyFastFonts();
     return;
   }

@@ -51,7 +51,7 @@ TEST(BadProjectE2E, AnEmptyMusicListPlays) {
 // A System.dat of nothing but zero bytes, as a damaged copy leaves it: a
 // file of version 0 whose lists are all empty. It loads as its counts say;
 // the title's first look at a menu entry finds none, which its checked
-// access reports, and the close it asks for ends the run.
+// access reports, and the close it asks for ends the run as a failure.
 TEST(BadProjectE2E, AnAllZeroSystemFileEndsAtTheFirstMissingEntry) {
   cTempFolder folder;
   cProjectBuilder builder(folder.Path());
@@ -63,7 +63,7 @@ TEST(BadProjectE2E, AnAllZeroSystemFileEndsAtTheFirstMissingEntry) {
   ASSERT_GT(pid, 0);
   const int nExit = WaitExit(pid, 30000);
   const std::string report = folder.ReadFile("Report_Game.txt");
-  EXPECT_EQ(nExit, 0) << folder.ReadFile("stderr.txt") << report;
+  EXPECT_EQ(nExit, 1) << folder.ReadFile("stderr.txt") << report;
   EXPECT_NE(report.find("err V[0] ( 0 , "), std::string::npos) << report;
 }
 
@@ -84,9 +84,9 @@ TEST(BadProjectE2E, ShortSettingsListsStartAndPlayTheTitle) {
 
 // A font index outside the face table is reported by its checked access
 // before the main window is published; the close it asks for still comes,
-// so the run ends by itself instead of playing on.
+// so the run ends by itself, as a failure, instead of playing on.
 TEST(BadProjectE2E, ACheckedAccessBeforeTheWindowStillEndsTheRun) {
   RUN r = RunOn([](cProjectBuilder& b) { b.m_System.m_nFontFace = 9999; });
-  EXPECT_EQ(r.nExit, 0) << r.strErr << r.strReport;
+  EXPECT_EQ(r.nExit, 1) << r.strErr << r.strReport;
   EXPECT_NE(r.strReport.find("err V[9999]"), std::string::npos) << r.strReport;
 }
