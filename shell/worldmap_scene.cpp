@@ -33,6 +33,10 @@ enum : int32_t {
   PHASE_WALK = 1,
   PHASE_CONFIRM = 2,
   PHASE_END = 3,
+  // After a fault close: an empty slot, so nothing more runs (no second
+  // box, no walk onto the same event) in the frames the game thread may
+  // still make before the window takes the close.
+  PHASE_CLOSING = 4,
 };
 
 // Directions of the facing, and the player's picture for each in
@@ -232,6 +236,7 @@ void cSceneWorldMap::Begin() {
     if (!g_WorldMapLinks.pfnLoadStage(m_pEvent->m_strStage.str())) {
       ShowStageLoadFailure(m_pEvent->m_strStage.str());
       CloseOnFault();
+      m_nPhase = PHASE_CLOSING;
       return;
     }
     p.m_nMapX = m_nCellX;
