@@ -21,10 +21,11 @@ constexpr int32_t kChallengeMaxRows = 10;
 // The ranking of the course under the cursor (272 × 352 with its frame),
 // over the course labels at the left of the list: the only place where it
 // leaves the cleared marks and the high-score column (from x 352 with the
-// default label, 32 × (characters of "ワールド1" + 4) + 64) in view. The
-// cursor falls between its ranks and its names.
+// default label, 32 × (characters of "ワールド1" + 4) + 64) in view. It
+// reaches the screen's bottom edge, so the tenth row's label is covered as
+// wholly as the others. The cursor falls between its ranks and its names.
 constexpr int32_t kChallengeRankingX = 4;
-constexpr int32_t kChallengeRankingY = 112;
+constexpr int32_t kChallengeRankingY = 128;
 
 class cSceneChallenge : public cMenuScreenScene {
  public:
