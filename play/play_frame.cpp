@@ -290,6 +290,7 @@ int cSceneStage::ResolvePlayerContacts() {
 // ---- The frame ----------------------------------------------------------------
 
 void cSceneStage::PlayFrame() {
+  const cOneRequestPerSound oneRequestPerSound;
   if (m_bCloseRequest) {
     PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
     return;

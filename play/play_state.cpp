@@ -17,12 +17,33 @@ constexpr int kSoundSpring = 10;
 constexpr int kMaxLives = 99;
 }  // namespace
 
-void RequestSystemSound(int n) {
-  if (g_PlayLinks.pfnPlaySound) g_PlayLinks.pfnPlaySound(n);
+namespace {
+thread_local cOneRequestPerSound* t_pSoundsOfFrame = nullptr;
+
+void SendSoundRequest(int n) {
+  if (!g_PlayLinks.pfnPlaySound) return;
+  if (t_pSoundsOfFrame && !t_pSoundsOfFrame->FirstRequest(n)) return;
+  g_PlayLinks.pfnPlaySound(n);
+}
+}  // namespace
+
+cOneRequestPerSound::cOneRequestPerSound() : m_pOuter(t_pSoundsOfFrame) { t_pSoundsOfFrame = this; }
+
+cOneRequestPerSound::~cOneRequestPerSound() { t_pSoundsOfFrame = m_pOuter; }
+
+bool cOneRequestPerSound::FirstRequest(int n) {
+  // An index outside every list still goes through, so the window thread
+  // reports it as it would.
+  if (n < 0 || static_cast<size_t>(n) >= m_Requested.size()) return true;
+  if (m_Requested.test(static_cast<size_t>(n))) return false;
+  m_Requested.set(static_cast<size_t>(n));
+  return true;
 }
 
+void RequestSystemSound(int n) { SendSoundRequest(n); }
+
 void RequestUserSound(uint16_t n) {
-  if (n != 0 && g_PlayLinks.pfnPlaySound) g_PlayLinks.pfnPlaySound(n + 16);
+  if (n != 0) SendSoundRequest(n + 16);
 }
 
 void RequestBgmPlay(cEdProgress& progress, int nMusic, int nOption) {

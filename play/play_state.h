@@ -3,6 +3,7 @@
 // and gain of lives, and the file name of the next stage.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,24 @@ constexpr int32_t SCORE_CAP = 999999;
 
 // System sound n (0 to 15).
 void RequestSystemSound(int n);
+// While one lives on a thread, a sound already requested on that thread is
+// not requested again. Every sound of the list has one buffer and a new play
+// restarts it, so the second request of a play frame sounds as the first
+// did; each request is a round trip to the window thread, and a frame in
+// which thousands of charas fall would otherwise wait on every one.
+class cOneRequestPerSound {
+ public:
+  cOneRequestPerSound();
+  ~cOneRequestPerSound();
+  cOneRequestPerSound(const cOneRequestPerSound&) = delete;
+  cOneRequestPerSound& operator=(const cOneRequestPerSound&) = delete;
+  // False when sound n was requested already in this one's life.
+  bool FirstRequest(int n);
+
+ private:
+  cOneRequestPerSound* m_pOuter;
+  std::bitset<16 + 65536> m_Requested;  // system sounds, then project sound n at 16 + n
+};
 // Project sound n; 0 is no sound.
 void RequestUserSound(uint16_t n);
 // Music n of the music database (0 stops); the option goes into the play

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "play/live_lists.h"
@@ -212,6 +213,26 @@ TEST_F(PlayFrame, ACharaThatFallsOutIsDefeatedWithEveryDiedFlow) {
   EXPECT_TRUE(g_lstChara.empty());
   EXPECT_EQ(Count(9), 1);
   EXPECT_EQ(FirstPlayer()->m_nHp, 8);
+}
+
+TEST_F(PlayFrame, CharasFallingOutInOneFrameRequestTheDefeatSoundOnce) {
+  // Two fall out of the pit in the same frame, the third, ten rows higher,
+  // some frames later: each sound has one buffer that a new play restarts,
+  // so one request a frame plays what every request would.
+  OpenPit(8, 9);
+  const cEdChara faller = MakeEnemyDef(5);
+  for (const auto& [c, r] : {std::pair{8, 13}, {9, 13}, {8, 3}}) m_Stage.m_vecChara.push_back(PlacedAt(faller, c, r));
+  auto s = Play();
+  ASSERT_EQ(g_lstChara.size(), 3u);
+  std::vector<size_t> vLeft;
+  for (int i = 0; i < 300 && !g_lstChara.empty(); ++i) {
+    const size_t nBefore = g_lstChara.size();
+    s->Update();
+    if (g_lstChara.size() != nBefore) vLeft.push_back(nBefore - g_lstChara.size());
+  }
+  EXPECT_TRUE(g_lstChara.empty());
+  EXPECT_EQ(vLeft, (std::vector<size_t>{2, 1}));
+  EXPECT_EQ(Count(9), 2);
 }
 
 TEST_F(PlayFrame, ACharaLeavesByTheStagesEdgeOrByItsRemovalArea) {
