@@ -2,6 +2,15 @@
 // one block with its length, its bytes and a closing NUL. For the members
 // of records that a file can make by the million in a list without a bound,
 // where the 32 bytes of a std::string each would be most of the memory.
+//
+// Used by the records of the lists without a bound that a file can flood
+// with minimal entries: animations and pieces of music, pictures and sounds
+// (records/anime_records.h, records/media_records.h), the world map's cell
+// kinds, events and actions (records/world_map.h), the stage's backgrounds
+// and texts (records/stage.h), and System.dat's menu, status and key entries
+// (records/system.h). With them, and the animations' steps held in one list
+// (cAnimeRunTable, records/database_run_tables.h), a file of empty entries
+// costs a few times its bytes in memory.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,16 @@
 // opens the file, appends and closes it again, so the file is whole up to its
 // last line however the program ends. Texts are CP932 and are written as
 // UTF-8 for people reading them here. The trace log is off in normal runs.
+//
+// Every close that something failed posts is WM_CLOSE with kCloseOnError
+// (PostCloseOnError, LogfAndClose): a failed checked access, no memory, a
+// stage or replay that cannot be loaded, a surface or font that cannot be
+// made, a failed frame, a picture a flow cannot load (its box comes once).
+// The main window keeps that mark until it is destroyed, so a close passed
+// on later (by a dialog or the pause thread) keeps it, and the run ends with
+// status 1, as a failed start does. A plain WM_CLOSE is posted only for the
+// player's own closes (the title's Quit, Esc, the result menu's close),
+// which end the run with status 0.
 #pragma once
 
 #include <cstdarg>

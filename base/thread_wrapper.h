@@ -1,6 +1,12 @@
 // The thread object of the system's four worker threads (thGame, thPause,
 // thStageWork, thLoader): start, wait for the end, and a cooperative end at
 // shut-down (WM_QUIT and a stop flag; a thread is never killed).
+//
+// A thread still running after the grace of Exit (two seconds) is reported
+// and the process exits. The grace counts the time the thread could run:
+// the real clock while it is blocked or asleep, only the processor time it
+// gets while it is ready to run, so a busy machine that gives a finishing
+// thread a small share of a core does not make it stuck.
 #pragma once
 
 #include <atomic>

@@ -2,6 +2,10 @@
 // (CP932) and a pixel height, rendering one CP932 character at a time to a
 // monochrome bitmap. The FreeType source serves the program; the fake source
 // draws fixed patterns, so that tests can tell every character apart.
+//
+// fontconfig's configuration takes milliseconds to read: start-up has it
+// read on a helper thread from the start of InitGame
+// (ReadFontConfigurationAhead), and the first face looked up takes it.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,10 @@
 // sound font, rendered into our mixer at its rate, kept from piece to piece
 // as the system's MIDI device. Tests put a recording synthesiser in its
 // place.
+//
+// FluidSynth is not linked: the first synthesiser made opens the library
+// by its soname (read from the development link when the build is
+// configured), so a run that plays no MIDI never loads it or what it needs.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,8 @@
 // acts on a window's request for full screen, so the window is put over
 // its display by hand. Apart from the window's unit because the X headers
 // define short macro names (None, Always, Status...).
+//
+// The only unit of the program that includes X11.
 #pragma once
 
 struct SDL_Window;

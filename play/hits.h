@@ -1,6 +1,14 @@
 // What the hit passes of a running stage test: the hit-sub-step table (on
 // which of the n sub-steps of a play frame shots are tested against charas)
 // and the box of a chara that each test takes.
+//
+// The passes that test these boxes ask their exact test only about pairs
+// that may meet, in the lists' order, so play is the same as with every
+// pair: a shot pass (play/stage_shots.cpp) files each group's charas by
+// columns of the stage once (cBoxColumns, play/box_columns.h), so a shot
+// tests only the charas near it, in set-up order; the contact pass between
+// two sides (play/chara_contacts.cpp) and the clashes between two groups of
+// shots (cShotLists::ClashShots) take their pairs from cBoxColumns alike.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,12 @@
 // cChara, what stage charas and players share: the definition, HP and SP with
 // their gauges, invincibility and per-attacker immunity, knock-back, the run
 // state of the flows (the flow engine's host), targets and defeat.
+//
+// Its links to other charas go both ways: a chara knows the charas whose
+// target it is (each keeps its place in its target's list of pursuers, a
+// list in no order), its parent and its children, so an erased chara is
+// forgotten through its own links (DropLinks) rather than a walk of every
+// live chara.
 #pragma once
 
 #include <cstdint>

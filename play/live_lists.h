@@ -1,6 +1,12 @@
 // The live players, charas and items of a running stage, and how objects
 // leave them: marked first, taken out of every list that refers to them,
 // then freed, so that no walk meets a freed object.
+//
+// These lists own the live objects; every other list (hit groups, targets,
+// held items, the running flow's chara, the indexes) refers to them by id,
+// or drops them through a forgetter before they are freed. The sweeps walk
+// a list only after a new removal or defeat mark (cSweepMark,
+// play/sweep_mark.h) or a change of the keep-defeated setting.
 #pragma once
 
 #include <memory>

@@ -2,6 +2,9 @@
 // command or a sword that stays with its owner. The owner and the target
 // are held by id and found again through SHOTLINKS on every use, so a shot
 // outlives the chara that fired it without a dangling link.
+//
+// A falling shot moves through the block map as a chara does: it lands
+// and rests on the floor.
 #pragma once
 
 #include <cstdint>

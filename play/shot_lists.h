@@ -2,6 +2,9 @@
 // each group's shots, kept together so that a shot never leaves one without
 // the other; the per-sub-step stepping of every shot and the clashes between
 // erasable shots of different groups.
+//
+// The clashes pair only the groups that hold shots, and ask about the pairs
+// of two groups that the columns of their attack boxes give (cBoxColumns).
 #pragma once
 
 #include <list>

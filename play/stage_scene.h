@@ -2,6 +2,39 @@
 // stage: its eight states, the stage set-up, the play frame, the frozen-frame
 // thread thPause, the frame drawing and what follows play. The shell's mode
 // manager owns one through its stage-mode scene and calls Update per frame.
+//
+// How to read it: Update runs the current state's handler; the play state
+// is PlayFrame (play_frame.cpp), in this fixed order: the close request,
+// the pause key and the replay save keys, player 1's input into its key
+// logs (from the replay when one plays, else recorded into it), the timers,
+// the flows' trigger marks once a frame, then n logic sub-steps: the
+// conditions pass (play/condition_pass.h: which objects take part and are
+// on screen, the stage's switches, which charas appear), life times, each
+// chara's housekeeping (which goes on while player 1's defeat runs),
+// scrolling, block charas, player 1 under its keys (pushed by the view's
+// edges, dying in a pit, a deadly block or a squeeze), the other charas
+// (defeated when they fall, removed when they leave), shots and their hits
+// on the hit sub-steps, the removal areas, contacts between sides and shot
+// clashes, item touches, and the sweeps of what was erased; misses and the
+// ways out end the frame undrawn. SetStage (stage_setup.cpp) builds a stage
+// first: placements, the carried status, the flows of the stage's start,
+// and the start status a miss or a retry puts back.
+// DrawStageFrame (stage_drawing.cpp) then draws backgrounds and block
+// layers, the objects layer by layer (filed by layer in one walk, each read
+// for its layer as it is drawn, so no draw list outlives an object), the
+// foreground, the view limit, hit effects and the flows' effects (two lists
+// drawn in the same step; a flow that takes its effects down leaves the hit
+// sparks), texts, the screen effect, the status bar and time, the colour
+// ramps and the screen colour. Only a play frame frees a chara whose defeat
+// has run out: frozen frames may be drawn while a flow of that chara waits.
+// After a clear the result registers the ranking and DecideNextMode records
+// the cleared map event or challenge course. Palette items that take each
+// other (an item whose commands take itself, or a ring of them) are cut 16
+// deep with one report line, and play goes on.
+// thPause draws and presents the frozen stage while the game thread waits
+// in a stage transition or a waiting flow command; the game thread waits for
+// it to end, so only one thread makes frames at a time. A WM_CLOSE while it
+// runs sets m_bCloseRequest and ends it first.
 #pragma once
 
 #include <atomic>

@@ -27,6 +27,11 @@
 // files it again; a box wider or taller than kWideSpawnBox, or one that is
 // not a number, is in a list every query looks at.
 // Game thread only (the frozen-frame threads' drawing runs while it waits).
+//
+// The search that prefers the screen walks the on-screen grid first, and
+// every chara only when none on screen passes, then stopping at the
+// nearest off screen. Each grid keeps the bounds of its centres, so a
+// search from far off the crowd or the view stops near them.
 #pragma once
 
 #include <algorithm>

@@ -3,6 +3,13 @@
 // and reading, writing, clearing and copying walk those tables. The file
 // layout of a record is its base part (u32 field count, the fields' raw
 // bytes, u32 string count, the strings), then whatever its class adds.
+//
+// Member names follow the width a field has on disk: m_b a flag (any
+// width), m_by an 8-bit value, m_c a signed 8-bit one, m_w an unsigned
+// 16-bit one, m_n a number (32-bit, or a narrower count or index), m_dw a
+// DWORD, m_d a double; m_str / m_sz strings, m_vec / m_v vectors, m_lst
+// lists, m_lp pointers, m_sp shared pointers. A RegisterFields reads as a
+// table: one registration line per field, in file order, with its gate.
 #pragma once
 
 #include <algorithm>

@@ -3,6 +3,10 @@
 // stage file in "data\stg4" holds it and as a replay carries it. g_Stage is
 // the stage in play and the buffer every stage file is read into;
 // g_StageCopy holds the settings of the stage the game modes loaded.
+//
+// A stage file keeps no more placed charas, items and blocks than play can
+// make of each kind (records/live_bounds.h): the rest are read past with one
+// report line, and player 1's placement is kept wherever it stands.
 #pragma once
 
 #include <cstdint>

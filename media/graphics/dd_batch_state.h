@@ -1,5 +1,15 @@
 // The state of the draw batch (queued blits and registered layers), shared
 // by the blit that queues and the flush that draws.
+//
+// The flush draws the batch group by group (a group: consecutive blits of
+// one source, target and state). A group covering 65,536 pixels or more, one
+// that does not read its own target, may be drawn in bands of the target's
+// rows (media/graphics/row_bands.h) by the band workers and the drawing
+// thread: its records are filed by band once, and each band draws its own
+// in the group's order, so the pixels are those of one thread. The batch
+// picks bands or the calling thread alone by each way's recent time per
+// pixel, trying the other now and then, so a machine whose cores are busy
+// draws on one thread.
 #pragma once
 
 #include <climits>

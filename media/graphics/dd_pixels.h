@@ -1,6 +1,14 @@
 // The pixel buffers that stand for every surface of both drawing paths, the
 // pixel formats they hold, and the conversions between those formats and
 // 32-bit ARGB.
+//
+// A buffer's storage comes zeroed from the system (AllocateZeroedPixels):
+// buffers of 1 MB and more are mapped on their own with huge pages, except
+// in the sanitizer build, which keeps every buffer on the heap. A surface
+// is filled with colour 0 only where nothing writes it first, so a surface
+// made from a picture and a font's work surface are not; a buffer about to
+// be written whole has its pages faulted in by one call (PrefaultForWrite),
+// since a fault per page is dear in a virtual machine.
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,11 @@
 // on how the rows were cut or which thread drew them.
 // Threads: RunRowBands and StopRowBandWorkers are called by the thread that
 // draws; the band workers only run the bands it hands them.
+//
+// The band workers are one fewer than the processors the process may run
+// on (its affinity), at most three; they start with the first job of more
+// than one band, touch nothing but the bands they are handed, and
+// DDUnInit ends them (StopRowBandWorkers).
 #pragma once
 
 #include <functional>
