@@ -195,7 +195,13 @@ int cSceneStage::StepCharas(bool bBlockCharas) {
   };
   // The walkers meet only the block charas, not each other.
   cBlockCharaRoster roster;
-  for (auto& pc : g_lstChara) {
+  // The walk of the block charas passes over the walkers on one member; a
+  // walker's step reads members all over it.
+  const bool bWhole = !bBlockCharas && g_lstChara.size() >= kAskWholeFrom;
+  for (auto& pc : WalkAhead(g_lstChara, [bWhole](const cStageChara& o) {
+         if (bWhole) AskAheadWhole(o);
+         else AskAhead(&o.m_Def.m_bBlockChara);
+       })) {
     cStageChara& c = *pc;
     if ((c.m_Def.m_bBlockChara != 0) != bBlockCharas) continue;
     if (!c.m_bEnabled || !c.m_bPresent || c.m_bDefeated || c.m_bRemoved) continue;
