@@ -29,7 +29,6 @@ void EvaluateCharaConditions(cShotLists& shots) {
          AskAhead(&o.m_dX);
          AskAhead(&o.m_dBottom);
          AskAhead(&o.m_bActive);
-         AskAhead(&o.m_bIgnoreViewX);
        })) {
     cStageChara& c = *pc;
     if (c.m_bRemoved) continue;

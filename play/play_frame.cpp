@@ -346,8 +346,34 @@ void cSceneStage::PlayFrame() {
   // The flows' trigger marks of a frame: a flow examined in one sub-step
   // is not raised again by the same trigger in the next.
   for (auto& p : g_vPlayer) p->CharaResetFlowMarks();
-  for (auto& c : g_lstChara)
-    if (!c->m_bDefeated) c->CharaResetFlowMarks();
+  {
+    // Asked for ahead: the members of the chara eight links on, and its
+    // first run, found through them, four links on.
+    constexpr int kMembersAhead = 8, kRunsAhead = 4;
+    auto itMembers = g_lstChara.begin(), itRuns = g_lstChara.begin();
+    auto askMembers = [&itMembers] {
+      if (itMembers == g_lstChara.end()) return;
+      if (const cStageChara* o = itMembers->get()) {
+        AskAhead(&o->m_bDefeated);
+        AskAhead(static_cast<const cFlowChara*>(o));
+        AskAhead(&o->m_vFlowRun);
+        AskAhead(&o->m_FlowNumbers.m_abyStartedThisFrame);
+      }
+      ++itMembers;
+    };
+    auto askRuns = [&itRuns] {
+      if (itRuns == g_lstChara.end()) return;
+      if (const cStageChara* o = itRuns->get(); o && !o->m_vFlowRun.empty()) AskAhead(o->m_vFlowRun.data());
+      ++itRuns;
+    };
+    for (int i = 0; i < kMembersAhead; ++i) askMembers();
+    for (int i = 0; i < kRunsAhead; ++i) askRuns();
+    for (auto& c : g_lstChara) {
+      askMembers();
+      askRuns();
+      if (!c->m_bDefeated) c->CharaResetFlowMarks();
+    }
+  }
 
   // A step's result other than going on ends the frame.
   auto outcome = [&finish, &defeat](int r) {
