@@ -120,7 +120,16 @@ void cSceneStage::KeepHouse() {
     c.CharaClearContacts();
     BeginSubStepMove(c);
   };
-  for (auto& c : g_lstChara)
+  for (auto& c : WalkAhead(g_lstChara, [](const cStageChara& o) {
+         AskAhead(&o.m_bRemoved);
+         AskAhead(&o.m_nInvincible);
+         AskAhead(&o.m_lstImmunity);
+         AskAhead(&o.m_bTouchLeft);
+         AskAhead(&o.m_bPushedLeft);
+         AskAhead(&o.m_dX);
+         AskAhead(&o.m_dBottom);
+         AskAhead(&o.m_dSavedBox);
+       }))
     if (!c->m_bRemoved) keep(*c);
   if (cPlayer* p = ::FirstPlayer()) {
     keep(*p);
