@@ -54,16 +54,31 @@ FLOWRUNFILE& FiledRuns(cFlowChara& chara, uint64_t* lpSerial = nullptr) {
     f.nGeneration = s_nRunFileGeneration;
     f.bFiled = true;
     f.nSerial = ++s_nRunFileSerial;
-    f.vStart.assign(TRIGGER_KINDS + 1, 0);
-    for (const cFlowRun& r : vRun)
-      if (r.m_lpFlow) ++f.vStart[r.m_lpFlow->m_byTrigger + 1];
-    for (size_t t = 0; t < TRIGGER_KINDS; ++t) f.vStart[t + 1] += f.vStart[t];
-    f.vByTrigger.resize(f.vStart[TRIGGER_KINDS]);
-    std::vector<uint32_t> vFill(f.vStart.begin(), f.vStart.end() - 1);
-    for (size_t i = 0; i < n; ++i)
-      if (vRun[i].m_lpFlow) f.vByTrigger[vFill[vRun[i].m_lpFlow->m_byTrigger]++] = static_cast<uint32_t>(i);
+    if (n <= FLOWRUNFILE::kInlineRuns) {
+      f.nNoFlow = 0;
+      for (size_t i = 0; i < n; ++i) {
+        f.abyTrigger[i] = vRun[i].m_lpFlow ? vRun[i].m_lpFlow->m_byTrigger : 0;
+        if (!vRun[i].m_lpFlow) f.nNoFlow |= uint32_t{1} << i;
+      }
+      f.vStart.clear();
+      f.vByTrigger.clear();
+    } else {
+      f.vStart.assign(TRIGGER_KINDS + 1, 0);
+      for (const cFlowRun& r : vRun)
+        if (r.m_lpFlow) ++f.vStart[r.m_lpFlow->m_byTrigger + 1];
+      for (size_t t = 0; t < TRIGGER_KINDS; ++t) f.vStart[t + 1] += f.vStart[t];
+      f.vByTrigger.resize(f.vStart[TRIGGER_KINDS]);
+      std::vector<uint32_t> vFill(f.vStart.begin(), f.vStart.end() - 1);
+      for (size_t i = 0; i < n; ++i)
+        if (vRun[i].m_lpFlow) f.vByTrigger[vFill[vRun[i].m_lpFlow->m_byTrigger]++] = static_cast<uint32_t>(i);
+    }
     // Nothing is known of the runs' states: every one is looked at once.
-    f.vMarked.assign((n + 63) / 64, ~uint64_t{0});
+    if (n <= FLOWRUNFILE::kInlineMarks) {
+      f.nMarked = ~uint64_t{0};
+      f.vMarked.clear();
+    } else {
+      f.vMarked.assign(f.MarkWordCount(), ~uint64_t{0});
+    }
     if (n) vRun.front().m_nFileSerial = f.nSerial;
   }
   if (lpSerial) *lpSerial = f.nSerial;
@@ -84,7 +99,7 @@ void MarkRun(cFlowChara* lpChara, const cFlowRun& run) {
   }
   FLOWRUNFILE& f = FiledRuns(*lpChara);
   const size_t i = static_cast<size_t>(&run - vRun.data());
-  f.vMarked[i >> 6] |= uint64_t{1} << (i & 63);
+  f.MarkWords()[i >> 6] |= uint64_t{1} << (i & 63);
 }
 
 // Trigger-18 flows run at once inside StartFlow; a command of one that starts
@@ -243,12 +258,14 @@ void FlowRunsChanged(cFlowChara& chara) { chara.FlowNumbers().m_RunFile.bFiled =
 size_t NextMarkedRun(cFlowChara& chara, size_t i) {
   const size_t n = chara.FlowRuns().size();
   if (i >= n) return n;
-  const FLOWRUNFILE& f = FiledRuns(chara);
+  FLOWRUNFILE& f = FiledRuns(chara);
+  const uint64_t* pWords = f.MarkWords();
+  const size_t nWords = f.MarkWordCount();
   size_t w = i >> 6;
-  uint64_t bits = f.vMarked[w] & (~uint64_t{0} << (i & 63));
+  uint64_t bits = pWords[w] & (~uint64_t{0} << (i & 63));
   while (bits == 0) {
-    if (++w >= f.vMarked.size()) return n;
-    bits = f.vMarked[w];
+    if (++w >= nWords) return n;
+    bits = pWords[w];
   }
   return std::min(n, (w << 6) + static_cast<size_t>(std::countr_zero(bits)));
 }
@@ -260,7 +277,7 @@ void ClearTriggerFlags(cFlowChara& chara) {
     run.m_bTried = 0;
     run.m_bStarted = 0;
     // Marked again when a trigger or a start reaches it.
-    if (!run.m_bRunning) FiledRuns(chara).vMarked[i >> 6] &= ~(uint64_t{1} << (i & 63));
+    if (!run.m_bRunning) FiledRuns(chara).MarkWords()[i >> 6] &= ~(uint64_t{1} << (i & 63));
   }
   FLOWNUMBERFLAGS& nf = chara.FlowNumbers();
   for (uint8_t& b : nf.m_abyStartedThisFrame) b = 0;
@@ -275,8 +292,11 @@ void TriggerFlows(cFlowChara& chara, int nTrigger) {
   uint64_t nSerial = 0;
   FLOWRUNFILE& f = FiledRuns(chara, &nSerial);
   const bool bFiled = nTrigger >= 0 && static_cast<size_t>(nTrigger) < TRIGGER_KINDS;
-  size_t k = bFiled ? f.vStart[static_cast<size_t>(nTrigger)] : 0;
-  const size_t kEnd = bFiled ? f.vStart[static_cast<size_t>(nTrigger) + 1] : 0;
+  // A few runs are found by their kinds kept in the file, many by the
+  // runs filed under the trigger.
+  const bool bInline = bFiled && f.nRuns <= FLOWRUNFILE::kInlineRuns;
+  size_t k = bFiled && !bInline ? f.vStart[static_cast<size_t>(nTrigger)] : 0;
+  const size_t kEnd = bFiled && !bInline ? f.vStart[static_cast<size_t>(nTrigger) + 1] : 0;
   bool bWhole = !bFiled;
   size_t iNext = 0;
   for (;;) {
@@ -285,6 +305,10 @@ void TriggerFlows(cFlowChara& chara, int nTrigger) {
     if (bWhole) {
       if (iNext >= vRun.size()) break;
       i = iNext++;
+    } else if (bInline) {
+      while (iNext < f.nRuns && (f.abyTrigger[iNext] != nTrigger || (f.nNoFlow >> iNext) & 1)) ++iNext;
+      if (iNext >= f.nRuns) break;
+      i = iNext++;
     } else {
       if (k >= kEnd) break;
       i = f.vByTrigger[k++];
@@ -292,7 +316,10 @@ void TriggerFlows(cFlowChara& chara, int nTrigger) {
     }
     ++f.nTriggerLooks;
     cFlowRun& run = vRun[i];
-    if (!run.m_lpFlow || run.m_lpFlow->m_byTrigger != nTrigger || run.m_bDeleted) continue;
+    // A run the file gives has a flow of the trigger (the file is made
+    // again whenever a run's flow changes).
+    if (bWhole && (!run.m_lpFlow || run.m_lpFlow->m_byTrigger != nTrigger)) continue;
+    if (run.m_bDeleted) continue;
     // Without the project's retrigger setting a run is raised once until
     // its mark is cleared; with it, by every raise of its trigger.
     if (run.m_bTried && !g_System.m_bRetrigger) continue;

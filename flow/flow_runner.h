@@ -16,23 +16,28 @@ class cFlowChara;
 
 class cFlowRun {
  public:
-  int32_t m_nIndex = 0;
+  // The members every walk of a sub-step reads come first, so that a run
+  // passed over costs one line of memory.
+  // On the first run: the filing (FLOWRUNFILE) it was filed by; 0 on run
+  // states built afresh, which are never filed yet.
+  uint64_t m_nFileSerial = 0;
   cEdFlow* m_lpFlow = nullptr;  // not owned
-  int32_t m_bLatched = 0;
-  cVector<cEdKeyCondition*> m_vKeyCondition;
-  int32_t m_bKeyHeld = 0;
-  cVector<cCommandRun> m_vCommand;
-  cVector<LEADINANIME> m_vLeadIn;
-  int32_t m_nEffectTag = 0;
   int32_t m_bRunning = 0;
   int32_t m_bPaused = 0;
   int32_t m_bStopForever = 0;
   int32_t m_bDeleted = 0;
-  int32_t m_nFurthest = 0;
-  int32_t m_nFrame = 0;
-  int32_t m_nTriggerKey = 0;
   int32_t m_bTried = 0;
   int32_t m_bStarted = 0;
+  int32_t m_nFurthest = 0;
+  int32_t m_nFrame = 0;
+  cVector<cCommandRun> m_vCommand;
+  int32_t m_nIndex = 0;
+  int32_t m_bLatched = 0;
+  cVector<cEdKeyCondition*> m_vKeyCondition;
+  int32_t m_bKeyHeld = 0;
+  cVector<LEADINANIME> m_vLeadIn;
+  int32_t m_nEffectTag = 0;
+  int32_t m_nTriggerKey = 0;
   int32_t m_bMessageWait = 0;
   int32_t m_bAbort = 0;
   // Set while a before-stage-start flow runs to its end inside StartFlow, so
@@ -40,9 +45,6 @@ class cFlowRun {
   int32_t m_bRunningAtOnce = 0;
   // Counts the starts, so that the runner sees a command restart its own flow.
   int32_t m_nStartCount = 0;
-  // On the first run: the filing (FLOWRUNFILE) it was filed by; 0 on run
-  // states built afresh, which are never filed yet.
-  uint64_t m_nFileSerial = 0;
 };
 
 // Stop numbers run "-" and A to Z; a number from a file beyond them names no
@@ -57,16 +59,28 @@ constexpr int FLOW_STOP_NUMBER_COUNT = 27;
 // list moved or changed length, or FlowRunsChanged says its runs' flows
 // changed; every run is marked then.
 struct FLOWRUNFILE {
+  // A chara of this many runs or fewer keeps their trigger kinds here, in
+  // list order, and its marks in one word: its walks read no memory beyond
+  // the chara and the runs they look at.
+  static constexpr size_t kInlineRuns = 16;
+  static constexpr size_t kInlineMarks = 64;
   const cFlowRun* lpRuns = nullptr;
   size_t nRuns = 0;
   uint64_t nGeneration = 0;
   uint64_t nSerial = 0;
   bool bFiled = false;
-  // Trigger kind t's runs, ascending: vByTrigger[vStart[t]] to vByTrigger[vStart[t + 1]].
+  uint8_t abyTrigger[kInlineRuns]{};  // run i's trigger kind (up to kInlineRuns runs)
+  uint32_t nNoFlow = 0;               // a bit per run that has no flow (up to kInlineRuns runs)
+  uint64_t nMarked = 0;               // the marks of up to kInlineMarks runs
+  // Past kInlineRuns runs: trigger kind t's runs, ascending:
+  // vByTrigger[vStart[t]] to vByTrigger[vStart[t + 1]].
   std::vector<uint32_t> vStart, vByTrigger;
-  std::vector<uint64_t> vMarked;  // a bit per run
+  std::vector<uint64_t> vMarked;  // past kInlineMarks runs: a bit per run
   // Runs the trigger walks have looked at, all told (the walks' cost).
   uint64_t nTriggerLooks = 0;
+
+  uint64_t* MarkWords() { return nRuns <= kInlineMarks ? &nMarked : vMarked.data(); }
+  size_t MarkWordCount() const { return (nRuns + 63) / 64; }
 };
 
 // A chara's flags by stop number, kept by the chara and written here.

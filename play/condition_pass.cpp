@@ -17,12 +17,18 @@ void EvaluateCharaConditions(cShotLists& shots) {
   }
   if (cVector<uint8_t>* sw = g_CharaScene.m_lpSwitches) std::fill(sw->begin(), sw->end(), 0);
 
-  // A chara already taken out waits only for the sweep.
+  // A chara already taken out waits only for the sweep. Every member the
+  // tests read is asked for ahead: most lie on lines of their own.
   for (auto& pc : WalkAhead(g_lstChara, [](const cStageChara& o) {
          AskAhead(&o.m_bRemoved);
          AskAhead(&o.m_Def.m_vecCondition);
+         AskAhead(&o.m_Def.m_nCondMode);
+         AskAhead(&o.m_Def.m_bSwitchLinked);
+         AskAhead(&o.m_bCondLatched);
          AskAhead(&o.m_bEnabled);
          AskAhead(&o.m_dX);
+         AskAhead(&o.m_dBottom);
+         AskAhead(&o.m_bActive);
        })) {
     cStageChara& c = *pc;
     if (c.m_bRemoved) continue;
@@ -40,6 +46,10 @@ void EvaluateCharaConditions(cShotLists& shots) {
          AskAhead(&o.m_bRemoved);
          AskAhead(&o.m_bEnabled);
          AskAhead(&o.m_bPresent);
+         AskAhead(&o.m_Def.m_bSwitchLinked);
+         AskAhead(&o.m_bActive);
+         AskAhead(&o.m_bJumpB);
+         AskAhead(&o.m_bFalling);
        })) {
     cStageChara& c = *pc;
     if (c.m_bRemoved) continue;

@@ -73,6 +73,19 @@ void CompactLiveLists();
 //   for (auto& c : WalkAhead(g_lstChara, [](const cStageChara& o) { AskAhead(&o.m_bRemoved); })) ...
 inline void AskAhead(const void* lpAt) { __builtin_prefetch(lpAt); }
 
+// A list at least this long no longer stays in the cache from one walk of
+// it to the next.
+constexpr size_t kAskWholeFrom = 1024;
+// Asks memory for the whole of an object, into the second-level cache: a
+// walk whose work on each object reads members scattered over all of it
+// (a chara's flows, its movement and its flags) waits on memory at each of
+// them otherwise, one after another.
+template <typename T>
+inline void AskAheadWhole(const T& o) {
+  const char* p = reinterpret_cast<const char*>(&o);
+  for (size_t i = 0; i < sizeof(T); i += 64) __builtin_prefetch(p + i, 0, 2);
+}
+
 template <typename LIST, typename FN>
 class cWalkAhead {
  public:

@@ -120,7 +120,16 @@ void cSceneStage::KeepHouse() {
     c.CharaClearContacts();
     BeginSubStepMove(c);
   };
-  for (auto& c : g_lstChara)
+  for (auto& c : WalkAhead(g_lstChara, [](const cStageChara& o) {
+         AskAhead(&o.m_bRemoved);
+         AskAhead(&o.m_nInvincible);
+         AskAhead(&o.m_lstImmunity);
+         AskAhead(&o.m_bTouchLeft);
+         AskAhead(&o.m_bPushedLeft);
+         AskAhead(&o.m_dX);
+         AskAhead(&o.m_dBottom);
+         AskAhead(&o.m_dSavedBox);
+       }))
     if (!c->m_bRemoved) keep(*c);
   if (cPlayer* p = ::FirstPlayer()) {
     keep(*p);
@@ -195,7 +204,13 @@ int cSceneStage::StepCharas(bool bBlockCharas) {
   };
   // The walkers meet only the block charas, not each other.
   cBlockCharaRoster roster;
-  for (auto& pc : g_lstChara) {
+  // The walk of the block charas passes over the walkers on one member; a
+  // walker's step reads members all over it.
+  const bool bWhole = !bBlockCharas && g_lstChara.size() >= kAskWholeFrom;
+  for (auto& pc : WalkAhead(g_lstChara, [bWhole](const cStageChara& o) {
+         if (bWhole) AskAheadWhole(o);
+         else AskAhead(&o.m_Def.m_bBlockChara);
+       })) {
     cStageChara& c = *pc;
     if ((c.m_Def.m_bBlockChara != 0) != bBlockCharas) continue;
     if (!c.m_bEnabled || !c.m_bPresent || c.m_bDefeated || c.m_bRemoved) continue;
@@ -341,8 +356,34 @@ void cSceneStage::PlayFrame() {
   // The flows' trigger marks of a frame: a flow examined in one sub-step
   // is not raised again by the same trigger in the next.
   for (auto& p : g_vPlayer) p->CharaResetFlowMarks();
-  for (auto& c : g_lstChara)
-    if (!c->m_bDefeated) c->CharaResetFlowMarks();
+  {
+    // Asked for ahead: the members of the chara eight links on, and its
+    // first run, found through them, four links on.
+    constexpr int kMembersAhead = 8, kRunsAhead = 4;
+    auto itMembers = g_lstChara.begin(), itRuns = g_lstChara.begin();
+    auto askMembers = [&itMembers] {
+      if (itMembers == g_lstChara.end()) return;
+      if (const cStageChara* o = itMembers->get()) {
+        AskAhead(&o->m_bDefeated);
+        AskAhead(static_cast<const cFlowChara*>(o));
+        AskAhead(&o->m_vFlowRun);
+        AskAhead(&o->m_FlowNumbers.m_abyStartedThisFrame);
+      }
+      ++itMembers;
+    };
+    auto askRuns = [&itRuns] {
+      if (itRuns == g_lstChara.end()) return;
+      if (const cStageChara* o = itRuns->get(); o && !o->m_vFlowRun.empty()) AskAhead(o->m_vFlowRun.data());
+      ++itRuns;
+    };
+    for (int i = 0; i < kMembersAhead; ++i) askMembers();
+    for (int i = 0; i < kRunsAhead; ++i) askRuns();
+    for (auto& c : g_lstChara) {
+      askMembers();
+      askRuns();
+      if (!c->m_bDefeated) c->CharaResetFlowMarks();
+    }
+  }
 
   // A step's result other than going on ends the frame.
   auto outcome = [&finish, &defeat](int r) {

@@ -38,12 +38,14 @@ class cStageChara final : public cChara {
   // The icon drawn as a small cell when it shows this frame.
   void StageCharaDrawIcon(DDSURFACEDATA* lpDst, int bPaused);
 
+  // The flags every sub-step's walks read lie together, before the
+  // carried item.
   int m_bActive = 0;
-  cItemObj m_CarriedItem;
   int m_bIgnoreViewX = 0, m_bIgnoreViewY = 0;
   int m_bPresent = 0;
   int m_bAppeared = 0;
   int m_nIconTimer = 0;
   int32_t m_bCondLatched = 0;
+  cItemObj m_CarriedItem;
 };
 

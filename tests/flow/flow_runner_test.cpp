@@ -338,6 +338,35 @@ TEST_F(FlowRunnerTest, RaisingATriggerLooksAtItsOwnFlowsOnly) {
   for (const cFlowRun& r : m_Chara.m_vRun) ASSERT_EQ(r.m_bRunning, 1);
 }
 
+// Charas of few runs keep their runs' triggers and marks in the file itself,
+// longer ones in lists: on both sides of each bound every flow of the
+// trigger starts, and each one running is stepped in every sub-step.
+TEST_F(FlowRunnerTest, FilesOfEveryLengthStartAndStepTheFlowsOfTheTrigger) {
+  for (int n : {1, 15, 16, 17, 63, 64, 65, 130}) {
+    SCOPED_TRACE(n);
+    cVector<cEdFlow> vFlow;
+    int nAlways = 0;
+    for (int i = 0; i < n; ++i) {
+      const bool bAlways = i % 3 == 2 || i == n - 1;
+      nAlways += bAlways;
+      vFlow.push_back(MakeFlow(bAlways ? FlowTrigger::Always : FlowTrigger::Died, {{5, 0}}));
+      vFlow.back().m_vecCommand[0].m_vParam[2] = 1;  // all count in variable 1
+    }
+    Build(std::move(vFlow), 1);
+    m_Scope.m_Stage.m_vVar.assign(m_Scope.m_Stage.m_vVar.size(), 0);
+    const uint64_t nLooks = m_Chara.m_Numbers.m_RunFile.nTriggerLooks;
+    for (int k = 1; k <= 3; ++k) {
+      ClearTriggerFlags(m_Chara);
+      TriggerFlows(m_Chara, FlowTrigger::Always);
+      RunCharaFlows(m_Chara, 0);
+      EXPECT_EQ(m_Scope.m_Stage.m_vVar[1], k * nAlways);
+    }
+    EXPECT_EQ(m_Chara.m_Numbers.m_RunFile.nTriggerLooks - nLooks, static_cast<uint64_t>(3 * nAlways));
+    for (const cFlowRun& r : m_Chara.m_vRun)
+      EXPECT_EQ(r.m_bRunning, r.m_lpFlow->m_byTrigger == FlowTrigger::Always ? 1 : 0) << r.m_nIndex;
+  }
+}
+
 TEST_F(FlowRunnerTest, TheUpdateOfADefeatRunsOnlyItsDeathFlowsWhateverHpIsLeft) {
   for (int32_t nHp : {0, 5}) {
     SCOPED_TRACE(nHp);

@@ -431,8 +431,9 @@ TEST_F(Spawning, ACharaSummonedOntoPlayer1sSpotIsMade) {
 }
 
 // The spawn test as the index answers it against the walk over every live
-// chara: a crowd of placements, moved about, some defeated or removed, and
-// spots all over the stage.
+// chara: a crowd of placements, moved about, some defeated or removed, some
+// freed after they took spots (the test's first guesses), and spots all
+// over the stage.
 TEST_F(Spawning, TheSpawnTestFindsEveryOverlapThroughTheIndex) {
   m_Stage = MakeSceneStage(60);
   m_Stage.m_vecChara.push_back(PlacedAt(MakeCharaDef(0, 10), 2, 13));
@@ -447,8 +448,12 @@ TEST_F(Spawning, TheSpawnTestFindsEveryOverlapThroughTheIndex) {
   };
   cStageChara probe;
   probe.StageCharaInitFromPlacement(9999, *std::make_unique<cEdChara>(MakeEnemyDef(5)), nullptr, 0, 0, 0);
-  for (int round = 0; round < 6; ++round) {
+  for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE(round);
+    if (round >= 5) {
+      int m = 0;
+      for (auto it = g_lstChara.begin(); it != g_lstChara.end();) it = ++m % 7 == round % 7 ? EraseChara(it) : std::next(it);
+    }
     int n = 0;
     for (auto& c : g_lstChara) {
       if (++n % 4 == round % 4) {
