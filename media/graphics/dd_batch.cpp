@@ -10,6 +10,7 @@
 #include "media/graphics/dd.h"
 #include "media/graphics/dd_batch_state.h"
 #include "media/graphics/dd_internal.h"
+#include "media/graphics/dd_raster.h"
 #include "media/graphics/row_bands.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
@@ -53,11 +54,16 @@ void DrawGroupRows(size_t i, size_t end, const uint32_t* lpIndex, size_t nCount,
       const DDBATCHDATA& r = record(k);
       if (!outside(r)) DDClearKeyedRect(r.lpDstSD, r.nX, r.nY, r.nWidth, r.nHeight, nTop, nBottom);
     }
+  cPixelBuffer* lpDst = DDSurfacePixels(first.lpDstSD);
+  if (!lpDst) return;
+  DDSTAGESTATE st;
+  st.dwColorOp = first.dwColorOp;
+  st.dwAlphaOp = first.dwAlphaOp;
+  const cQuadGroup quads(*lpDst, DDSurfacePixels(first.lpSrcSD), first.dwDrawColor, st);
   for (size_t k = 0; k < nCount; ++k) {
     const DDBATCHDATA& r = record(k);
     if (outside(r)) continue;
-    DDDrawBatchQuad(r.lpDstSD, r.lpSrcSD, r.nX, r.nY, r.nWidth, r.nHeight, r.nSrcX, r.nSrcY, r.nSrcWidth, r.nSrcHeight,
-                    first.dwDrawColor, first.dwColorOp, first.dwAlphaOp, nTop, nBottom);
+    quads.Draw(r.nX, r.nY, r.nWidth, r.nHeight, r.nSrcX, r.nSrcY, r.nSrcWidth, r.nSrcHeight, nTop, nBottom);
   }
 }
 
@@ -209,7 +215,10 @@ void DDEndBatch() {
     g_bBatchOpen = 0;
     return;
   }
-  if (g_bBatchSort)
+  // Queued in key order already (one layer, or none), the records are left
+  // where they are: with no two keys equal the sort could not move them.
+  if (g_bBatchSort && std::adjacent_find(g_vBatchData.begin(), g_vBatchData.end(), [](const DDBATCHDATA& a,
+                                         const DDBATCHDATA& b) { return a.nKey >= b.nKey; }) != g_vBatchData.end())
     std::sort(g_vBatchData.begin(), g_vBatchData.end(),
               [](const DDBATCHDATA& a, const DDBATCHDATA& b) { return a.nKey < b.nKey; });
   size_t i = 0;
