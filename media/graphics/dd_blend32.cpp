@@ -92,39 +92,55 @@ void BlendRect32Portable(uint8_t* db, size_t nDstPitch, const uint8_t* sb, size_
 // adding 128 * 255 back together with the 128 of the rounding (0x8000 in
 // all) gives s * a + d * (255 - a) + 128 exactly in 16 bits. Its division
 // by 255, (x + (x >> 8)) >> 8, is the high half of x * 257.
+struct BLEND8AVX2 {
+  __m256i kBias, kOnes, kRound, k257, kSpread;
+  __attribute__((target("avx2"))) BLEND8AVX2()
+      : kBias(_mm256_set1_epi8(static_cast<char>(0x80))),
+        kOnes(_mm256_set1_epi8(static_cast<char>(0xFF))),
+        kRound(_mm256_set1_epi16(static_cast<short>(0x8000))),
+        k257(_mm256_set1_epi16(257)),
+        // Each pixel's alpha byte into all four of its bytes.
+        kSpread(_mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15,  //
+                                 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15)) {}
+  __attribute__((target("avx2"), always_inline)) __m256i operator()(__m256i s, __m256i dv) const {
+    const __m256i a = _mm256_shuffle_epi8(s, kSpread);
+    const __m256i ia = _mm256_xor_si256(a, kOnes);
+    const __m256i sBiased = _mm256_xor_si256(s, kBias), dBiased = _mm256_xor_si256(dv, kBias);
+    __m256i lo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, ia), _mm256_unpacklo_epi8(sBiased, dBiased));
+    __m256i hi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, ia), _mm256_unpackhi_epi8(sBiased, dBiased));
+    lo = _mm256_mulhi_epu16(_mm256_add_epi16(lo, kRound), k257);
+    hi = _mm256_mulhi_epu16(_mm256_add_epi16(hi, kRound), k257);
+    return _mm256_packus_epi16(lo, hi);
+  }
+};
+
+// The row's last n % 8 pixels go through the same blend under a lane mask
+// (masked-off lanes are neither read nor written), so the loop holds its
+// constants in registers from the first row to the last.
 __attribute__((target("avx2"))) void BlendRect32Avx2(uint8_t* db, size_t nDstPitch, const uint8_t* sb, size_t nSrcPitch,
                                                      int n, int nRows) {
+  const BLEND8AVX2 blend;
   const __m256i kAlphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m256i kBias = _mm256_set1_epi8(static_cast<char>(0x80));
-  const __m256i kOnes = _mm256_set1_epi8(static_cast<char>(0xFF));
-  const __m256i kRound = _mm256_set1_epi16(static_cast<short>(0x8000));
-  const __m256i k257 = _mm256_set1_epi16(257);
-  // Each pixel's alpha byte into all four of its bytes.
-  const __m256i kSpread = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15,  //
-                                           3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+  const size_t nWhole = static_cast<size_t>(n / 8) * 32;
+  const __m256i kTail = _mm256_cmpgt_epi32(_mm256_set1_epi32(n % 8), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   for (int r = 0; r < nRows; ++r, db += nDstPitch, sb += nSrcPitch) {
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-      __m256i* d = reinterpret_cast<__m256i*>(db + static_cast<size_t>(i) * 4);
-      const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sb + static_cast<size_t>(i) * 4));
+    for (size_t i = 0; i < nWhole; i += 32) {
+      const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sb + i));
       // Eight transparent texels leave the pixels; eight opaque ones are
       // copied (the blend gives d at alpha 0 and s at alpha 255).
       if (_mm256_testz_si256(s, kAlphas)) continue;
+      __m256i* d = reinterpret_cast<__m256i*>(db + i);
       if (_mm256_testc_si256(s, kAlphas)) {
         _mm256_storeu_si256(d, s);
         continue;
       }
-      const __m256i dv = _mm256_loadu_si256(d);
-      const __m256i a = _mm256_shuffle_epi8(s, kSpread);
-      const __m256i ia = _mm256_xor_si256(a, kOnes);
-      const __m256i sBiased = _mm256_xor_si256(s, kBias), dBiased = _mm256_xor_si256(dv, kBias);
-      __m256i lo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, ia), _mm256_unpacklo_epi8(sBiased, dBiased));
-      __m256i hi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, ia), _mm256_unpackhi_epi8(sBiased, dBiased));
-      lo = _mm256_mulhi_epu16(_mm256_add_epi16(lo, kRound), k257);
-      hi = _mm256_mulhi_epu16(_mm256_add_epi16(hi, kRound), k257);
-      _mm256_storeu_si256(d, _mm256_packus_epi16(lo, hi));
+      _mm256_storeu_si256(d, blend(s, _mm256_loadu_si256(d)));
     }
-    BlendTail(db + static_cast<size_t>(i) * 4, sb + static_cast<size_t>(i) * 4, n - i);
+    if (n % 8 != 0) {
+      int* d = reinterpret_cast<int*>(db + nWhole);
+      const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(sb + nWhole), kTail);
+      _mm256_maskstore_epi32(d, kTail, blend(s, _mm256_maskload_epi32(d, kTail)));
+    }
   }
 }
 #endif
