@@ -114,33 +114,60 @@ struct BLEND8AVX2 {
   }
 };
 
-// The row's last n % 8 pixels go through the same blend under a lane mask
-// (masked-off lanes are neither read nor written), so the loop holds its
-// constants in registers from the first row to the last.
-__attribute__((target("avx2"))) void BlendRect32Avx2(uint8_t* db, size_t nDstPitch, const uint8_t* sb, size_t nSrcPitch,
-                                                     int n, int nRows) {
+// Eight pixels: transparent texels leave the pixels, opaque ones are
+// copied (the blend gives d at alpha 0 and s at alpha 255), others blended.
+__attribute__((target("avx2"), always_inline)) inline void Blend8Avx2(const BLEND8AVX2& blend, __m256i kAlphas,
+                                                                      uint8_t* pDst, const uint8_t* pSrc) {
+  const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pSrc));
+  if (_mm256_testz_si256(s, kAlphas)) return;
+  __m256i* d = reinterpret_cast<__m256i*>(pDst);
+  if (_mm256_testc_si256(s, kAlphas)) _mm256_storeu_si256(d, s);
+  else _mm256_storeu_si256(d, blend(s, _mm256_loadu_si256(d)));
+}
+
+// Rows of nGroups whole groups of eight, the usual sprite's width, with the
+// groups of a row written out one after another: no count to keep for them.
+template <int nGroups>
+__attribute__((target("avx2"))) void BlendGroupRows32Avx2(uint8_t* db, size_t nDstPitch, const uint8_t* sb,
+                                                          size_t nSrcPitch, int nRows) {
+  const BLEND8AVX2 blend;
+  const __m256i kAlphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  for (int r = 0; r < nRows; ++r, db += nDstPitch, sb += nSrcPitch) {
+#pragma GCC unroll 8
+    for (int g = 0; g < nGroups; ++g) Blend8Avx2(blend, kAlphas, db + g * 32, sb + g * 32);
+  }
+}
+
+// Rows of any other width: the row's last n % 8 pixels go through the same
+// blend under a lane mask (masked-off lanes are neither read nor written),
+// so the loop holds its constants in registers from the first row to the
+// last.
+__attribute__((target("avx2"))) void BlendAnyRows32Avx2(uint8_t* db, size_t nDstPitch, const uint8_t* sb,
+                                                        size_t nSrcPitch, int n, int nRows) {
   const BLEND8AVX2 blend;
   const __m256i kAlphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const size_t nWhole = static_cast<size_t>(n / 8) * 32;
   const __m256i kTail = _mm256_cmpgt_epi32(_mm256_set1_epi32(n % 8), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   for (int r = 0; r < nRows; ++r, db += nDstPitch, sb += nSrcPitch) {
-    for (size_t i = 0; i < nWhole; i += 32) {
-      const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sb + i));
-      // Eight transparent texels leave the pixels; eight opaque ones are
-      // copied (the blend gives d at alpha 0 and s at alpha 255).
-      if (_mm256_testz_si256(s, kAlphas)) continue;
-      __m256i* d = reinterpret_cast<__m256i*>(db + i);
-      if (_mm256_testc_si256(s, kAlphas)) {
-        _mm256_storeu_si256(d, s);
-        continue;
-      }
-      _mm256_storeu_si256(d, blend(s, _mm256_loadu_si256(d)));
-    }
+    for (size_t i = 0; i < nWhole; i += 32) Blend8Avx2(blend, kAlphas, db + i, sb + i);
     if (n % 8 != 0) {
       int* d = reinterpret_cast<int*>(db + nWhole);
       const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(sb + nWhole), kTail);
       _mm256_maskstore_epi32(d, kTail, blend(s, _mm256_maskload_epi32(d, kTail)));
     }
+  }
+}
+
+__attribute__((target("avx2"))) void BlendRect32Avx2(uint8_t* db, size_t nDstPitch, const uint8_t* sb, size_t nSrcPitch,
+                                                     int n, int nRows) {
+  switch (n) {
+    case 8: BlendGroupRows32Avx2<1>(db, nDstPitch, sb, nSrcPitch, nRows); break;
+    case 16: BlendGroupRows32Avx2<2>(db, nDstPitch, sb, nSrcPitch, nRows); break;
+    case 24: BlendGroupRows32Avx2<3>(db, nDstPitch, sb, nSrcPitch, nRows); break;
+    case 32: BlendGroupRows32Avx2<4>(db, nDstPitch, sb, nSrcPitch, nRows); break;
+    case 48: BlendGroupRows32Avx2<6>(db, nDstPitch, sb, nSrcPitch, nRows); break;
+    case 64: BlendGroupRows32Avx2<8>(db, nDstPitch, sb, nSrcPitch, nRows); break;
+    default: BlendAnyRows32Avx2(db, nDstPitch, sb, nSrcPitch, n, nRows); break;
   }
 }
 #endif
