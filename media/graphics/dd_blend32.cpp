@@ -1,5 +1,6 @@
 #include "media/graphics/dd_blend32.h"
 
+#include <atomic>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -203,8 +204,24 @@ eBlend32Path PathInUse() {
 
 }  // namespace
 
+namespace {
+
+// The loop in use once a blend has looked it up: every sprite of a batch
+// blends through here, so the common case is one load and a jump. Any
+// thread may be the first; all of them store the same value.
+std::atomic<BLENDRECT32FUNC> s_pfnInUse{nullptr};
+
+__attribute__((noinline)) BLENDRECT32FUNC LookUpPathFunc() {
+  const BLENDRECT32FUNC pfn = PathFunc(PathInUse());
+  s_pfnInUse.store(pfn, std::memory_order_relaxed);
+  return pfn;
+}
+
+}  // namespace
+
 void BlendRect32(uint8_t* db, size_t nDstPitch, const uint8_t* sb, size_t nSrcPitch, int n, int nRows) {
-  static const BLENDRECT32FUNC pfn = PathFunc(PathInUse());
+  BLENDRECT32FUNC pfn = s_pfnInUse.load(std::memory_order_relaxed);
+  if (__builtin_expect(pfn == nullptr, 0)) pfn = LookUpPathFunc();
   pfn(db, nDstPitch, sb, nSrcPitch, n, nRows);
 }
 
