@@ -128,12 +128,22 @@ __attribute__((target("avx2"), always_inline)) inline void Blend8Avx2(const BLEN
 
 // Rows of nGroups whole groups of eight, the usual sprite's width, with the
 // groups of a row written out one after another: no count to keep for them.
+// The target's rows a little further down are fetched ahead: a sprite's
+// rows lie a whole target row apart, a stride the processor does not
+// foresee in time, and a blended group waits for its target pixels.
 template <int nGroups>
 __attribute__((target("avx2"))) void BlendGroupRows32Avx2(uint8_t* db, size_t nDstPitch, const uint8_t* sb,
                                                           size_t nSrcPitch, int nRows) {
+  constexpr int AHEAD = 4;
   const BLEND8AVX2 blend;
   const __m256i kAlphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   for (int r = 0; r < nRows; ++r, db += nDstPitch, sb += nSrcPitch) {
+    if (r + AHEAD < nRows) {
+      const char* pAhead = reinterpret_cast<const char*>(db + AHEAD * nDstPitch);
+#pragma GCC unroll 8
+      for (int nLine = 0; nLine < nGroups; nLine += 2) _mm_prefetch(pAhead + nLine * 32, _MM_HINT_T0);
+      _mm_prefetch(pAhead + nGroups * 32 - 1, _MM_HINT_T0);
+    }
 #pragma GCC unroll 8
     for (int g = 0; g < nGroups; ++g) Blend8Avx2(blend, kAlphas, db + g * 32, sb + g * 32);
   }
