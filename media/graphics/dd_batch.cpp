@@ -1,5 +1,21 @@
 // The draw batch, the text drawn from a character sheet, the surface locks
 // and the dialog mode.
+//
+// The batch draws its records group by group (a run of records with the
+// same target, texture and state). A group of fewer than 65,536 pixels, one
+// that reads its own target, or any group on a machine with one processor
+// for this process, is drawn whole on the calling thread. A larger group
+// may instead be cut into bands of the target's rows, a few per thread (the
+// caller and one band worker fewer than the processors the process may run
+// on, at most three), with its records filed once by the bands they touch.
+// Which of the two ways a large group takes is chosen by their recent
+// times per pixel (cBandChoice): the faster is taken and the other tried
+// now and then, each try the later the more the last one cost, so that on
+// a busy machine, where a stopped worker holds up a whole group, the batch
+// settles on the calling thread and its tries of the bands cost about 2 %
+// of its time, and on a free one it settles on the bands. Each band is
+// drawn first by the thread whose share it is, the same rows frame after
+// frame. Both ways give the same pixels.
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -10,6 +26,7 @@
 #include "media/graphics/dd.h"
 #include "media/graphics/dd_batch_state.h"
 #include "media/graphics/dd_internal.h"
+#include "media/graphics/dd_raster.h"
 #include "media/graphics/row_bands.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
@@ -53,11 +70,16 @@ void DrawGroupRows(size_t i, size_t end, const uint32_t* lpIndex, size_t nCount,
       const DDBATCHDATA& r = record(k);
       if (!outside(r)) DDClearKeyedRect(r.lpDstSD, r.nX, r.nY, r.nWidth, r.nHeight, nTop, nBottom);
     }
+  cPixelBuffer* lpDst = DDSurfacePixels(first.lpDstSD);
+  if (!lpDst) return;
+  DDSTAGESTATE st;
+  st.dwColorOp = first.dwColorOp;
+  st.dwAlphaOp = first.dwAlphaOp;
+  const cQuadGroup quads(*lpDst, DDSurfacePixels(first.lpSrcSD), first.dwDrawColor, st);
   for (size_t k = 0; k < nCount; ++k) {
     const DDBATCHDATA& r = record(k);
     if (outside(r)) continue;
-    DDDrawBatchQuad(r.lpDstSD, r.lpSrcSD, r.nX, r.nY, r.nWidth, r.nHeight, r.nSrcX, r.nSrcY, r.nSrcWidth, r.nSrcHeight,
-                    first.dwDrawColor, first.dwColorOp, first.dwAlphaOp, nTop, nBottom);
+    quads.Draw(r.nX, r.nY, r.nWidth, r.nHeight, r.nSrcX, r.nSrcY, r.nSrcWidth, r.nSrcHeight, nTop, nBottom);
   }
 }
 
@@ -69,6 +91,7 @@ struct BANDFILE {
   std::vector<int> vTop;                   // each band's first row, and the rows' end
   std::vector<uint32_t> vStart;            // band b's records are vRecord[vStart[b] .. vStart[b + 1])
   std::vector<uint32_t> vRecord;           // indices into g_vBatchData
+  std::vector<uint32_t> vNext;             // the next free place of each band while filing
   std::vector<std::pair<int, int>> vSpan;  // each record's first and last band, or an empty span
 };
 BANDFILE s_BandFile;
@@ -77,9 +100,10 @@ void FileGroupByBands(size_t i, size_t end, int nRows, int nBands) {
   BANDFILE& f = s_BandFile;
   f.vTop.resize(static_cast<size_t>(nBands) + 1);
   for (int b = 0; b <= nBands; ++b) f.vTop[static_cast<size_t>(b)] = RowBandTop(nRows, nBands, b);
-  // The band holding row y (0 <= y < nRows).
-  auto bandOf = [&f](long long y) {
-    return static_cast<int>(std::upper_bound(f.vTop.begin(), f.vTop.end(), y) - f.vTop.begin()) - 1;
+  // The band holding row y (0 <= y < nRows): the last band whose first row,
+  // nRows * b / nBands rounded down, is at most y.
+  auto bandOf = [nRows, nBands](long long y) {
+    return static_cast<int>((static_cast<long long>(nBands) * (y + 1) - 1) / nRows);
   };
   f.vStart.assign(static_cast<size_t>(nBands) + 1, 0);
   f.vSpan.resize(end - i);
@@ -93,23 +117,27 @@ void FileGroupByBands(size_t i, size_t end, int nRows, int nBands) {
   }
   for (size_t b = 1; b < f.vStart.size(); ++b) f.vStart[b] += f.vStart[b - 1];
   f.vRecord.resize(f.vStart.back());
-  std::vector<uint32_t> vNext(f.vStart.begin(), f.vStart.end() - 1);
+  f.vNext.assign(f.vStart.begin(), f.vStart.end() - 1);
   for (size_t k = i; k < end; ++k) {
     const std::pair<int, int>& span = f.vSpan[k - i];
     for (int b = span.first; b <= span.second; ++b)
-      f.vRecord[vNext[static_cast<size_t>(b)]++] = static_cast<uint32_t>(k);
+      f.vRecord[f.vNext[static_cast<size_t>(b)]++] = static_cast<uint32_t>(k);
   }
 }
 
 // Which way a large group is drawn: in bands, or whole on this thread. The
 // bands win on a machine with cores to spare; on one whose other processes
-// hold its cores, a band worker waiting for a core holds up the whole group,
-// and this thread alone is faster. Each way's time per pixel is kept as a
-// running average of the groups it drew; the faster way is taken, and the
-// other tried again now and then as the machine's load changes: less and
-// less often while it stays the slower, since a try of the bands on a busy
-// machine may cost several groups' time. Both ways give the same pixels.
-// Drawing thread only.
+// hold its cores, a band worker the system stops mid-band holds up the
+// whole group until it runs again (milliseconds, against a few hundred
+// microseconds for the group), and this thread alone is faster. Each way's
+// time per pixel is kept as a running average of the groups it drew, in
+// which one group can move it by at most four times its value (a stop of
+// this thread is no news about the other way); the faster way is taken.
+// The other way is tried again now and then, as the machine's load
+// changes: a try stands for that way as things are now, and the next comes
+// the later the more this one cost over the faster way, so that tries cost
+// about 2 % of the time at most, however dear the bands have become. Both
+// ways give the same pixels. Drawing thread only.
 class cBandChoice {
  public:
   bool Banded() {
@@ -126,14 +154,21 @@ class cBandChoice {
     double& d = m_adNsPerPixel[bBanded ? 1 : 0];
     const double v = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(t).count()) /
                      static_cast<double>(std::max(nPixels, 1LL));
-    d = d < 0 ? v : d + (v - d) * (m_bTrying ? 0.5 : 0.1);
+    if (d < 0 || m_bTrying) d = v;
+    else d += (std::min(v, 4 * d) - d) * 0.1;
     if (!m_bTrying) return;
-    const bool bNowFaster = d <= m_adNsPerPixel[bBanded ? 0 : 1];
-    m_nTryEvery = bNowFaster ? FIRST_TRY_EVERY : std::min(m_nTryEvery * 2, LAST_TRY_EVERY);
+    const double dOther = m_adNsPerPixel[bBanded ? 0 : 1];
+    if (d <= dOther) {
+      m_nTryEvery = FIRST_TRY_EVERY;
+      return;
+    }
+    const double dEvery = (d - dOther) / dOther / TRY_SHARE;
+    m_nTryEvery = static_cast<int>(std::clamp(dEvery, static_cast<double>(FIRST_TRY_EVERY), LAST_TRY_EVERY * 1.0));
   }
 
  private:
-  static constexpr int FIRST_TRY_EVERY = 16, LAST_TRY_EVERY = 1024;
+  static constexpr int FIRST_TRY_EVERY = 16, LAST_TRY_EVERY = 4096;
+  static constexpr double TRY_SHARE = 0.02;
   double m_adNsPerPixel[2] = {-1, -1};  // whole, in bands; -1 until tried
   int m_nTryEvery = FIRST_TRY_EVERY;
   int m_nSinceTry = 0;
@@ -209,7 +244,10 @@ void DDEndBatch() {
     g_bBatchOpen = 0;
     return;
   }
-  if (g_bBatchSort)
+  // Queued in key order already (one layer, or none), the records are left
+  // where they are: with no two keys equal the sort could not move them.
+  if (g_bBatchSort && std::adjacent_find(g_vBatchData.begin(), g_vBatchData.end(), [](const DDBATCHDATA& a,
+                                         const DDBATCHDATA& b) { return a.nKey >= b.nKey; }) != g_vBatchData.end())
     std::sort(g_vBatchData.begin(), g_vBatchData.end(),
               [](const DDBATCHDATA& a, const DDBATCHDATA& b) { return a.nKey < b.nKey; });
   size_t i = 0;

@@ -1,5 +1,6 @@
 #include "media/graphics/dd_blend32.h"
 
+#include <atomic>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -92,39 +93,92 @@ void BlendRect32Portable(uint8_t* db, size_t nDstPitch, const uint8_t* sb, size_
 // adding 128 * 255 back together with the 128 of the rounding (0x8000 in
 // all) gives s * a + d * (255 - a) + 128 exactly in 16 bits. Its division
 // by 255, (x + (x >> 8)) >> 8, is the high half of x * 257.
+struct BLEND8AVX2 {
+  __m256i kBias, kOnes, kRound, k257, kSpread;
+  __attribute__((target("avx2"))) BLEND8AVX2()
+      : kBias(_mm256_set1_epi8(static_cast<char>(0x80))),
+        kOnes(_mm256_set1_epi8(static_cast<char>(0xFF))),
+        kRound(_mm256_set1_epi16(static_cast<short>(0x8000))),
+        k257(_mm256_set1_epi16(257)),
+        // Each pixel's alpha byte into all four of its bytes.
+        kSpread(_mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15,  //
+                                 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15)) {}
+  __attribute__((target("avx2"), always_inline)) __m256i operator()(__m256i s, __m256i dv) const {
+    const __m256i a = _mm256_shuffle_epi8(s, kSpread);
+    const __m256i ia = _mm256_xor_si256(a, kOnes);
+    const __m256i sBiased = _mm256_xor_si256(s, kBias), dBiased = _mm256_xor_si256(dv, kBias);
+    __m256i lo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, ia), _mm256_unpacklo_epi8(sBiased, dBiased));
+    __m256i hi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, ia), _mm256_unpackhi_epi8(sBiased, dBiased));
+    lo = _mm256_mulhi_epu16(_mm256_add_epi16(lo, kRound), k257);
+    hi = _mm256_mulhi_epu16(_mm256_add_epi16(hi, kRound), k257);
+    return _mm256_packus_epi16(lo, hi);
+  }
+};
+
+// Eight pixels: transparent texels leave the pixels, opaque ones are
+// copied (the blend gives d at alpha 0 and s at alpha 255), others blended.
+__attribute__((target("avx2"), always_inline)) inline void Blend8Avx2(const BLEND8AVX2& blend, __m256i kAlphas,
+                                                                      uint8_t* pDst, const uint8_t* pSrc) {
+  const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pSrc));
+  if (_mm256_testz_si256(s, kAlphas)) return;
+  __m256i* d = reinterpret_cast<__m256i*>(pDst);
+  if (_mm256_testc_si256(s, kAlphas)) _mm256_storeu_si256(d, s);
+  else _mm256_storeu_si256(d, blend(s, _mm256_loadu_si256(d)));
+}
+
+// Rows of nGroups whole groups of eight, the usual sprite's width, with the
+// groups of a row written out one after another: no count to keep for them.
+// The target's rows a little further down are fetched ahead: a sprite's
+// rows lie a whole target row apart, a stride the processor does not
+// foresee in time, and a blended group waits for its target pixels.
+template <int nGroups>
+__attribute__((target("avx2"))) void BlendGroupRows32Avx2(uint8_t* db, size_t nDstPitch, const uint8_t* sb,
+                                                          size_t nSrcPitch, int nRows) {
+  constexpr int AHEAD = 4;
+  const BLEND8AVX2 blend;
+  const __m256i kAlphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  for (int r = 0; r < nRows; ++r, db += nDstPitch, sb += nSrcPitch) {
+    if (r + AHEAD < nRows) {
+      const char* pAhead = reinterpret_cast<const char*>(db + AHEAD * nDstPitch);
+#pragma GCC unroll 8
+      for (int nLine = 0; nLine < nGroups; nLine += 2) _mm_prefetch(pAhead + nLine * 32, _MM_HINT_T0);
+      _mm_prefetch(pAhead + nGroups * 32 - 1, _MM_HINT_T0);
+    }
+#pragma GCC unroll 8
+    for (int g = 0; g < nGroups; ++g) Blend8Avx2(blend, kAlphas, db + g * 32, sb + g * 32);
+  }
+}
+
+// Rows of any other width: the row's last n % 8 pixels go through the same
+// blend under a lane mask (masked-off lanes are neither read nor written),
+// so the loop holds its constants in registers from the first row to the
+// last.
+__attribute__((target("avx2"))) void BlendAnyRows32Avx2(uint8_t* db, size_t nDstPitch, const uint8_t* sb,
+                                                        size_t nSrcPitch, int n, int nRows) {
+  const BLEND8AVX2 blend;
+  const __m256i kAlphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const size_t nWhole = static_cast<size_t>(n / 8) * 32;
+  const __m256i kTail = _mm256_cmpgt_epi32(_mm256_set1_epi32(n % 8), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  for (int r = 0; r < nRows; ++r, db += nDstPitch, sb += nSrcPitch) {
+    for (size_t i = 0; i < nWhole; i += 32) Blend8Avx2(blend, kAlphas, db + i, sb + i);
+    if (n % 8 != 0) {
+      int* d = reinterpret_cast<int*>(db + nWhole);
+      const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(sb + nWhole), kTail);
+      _mm256_maskstore_epi32(d, kTail, blend(s, _mm256_maskload_epi32(d, kTail)));
+    }
+  }
+}
+
 __attribute__((target("avx2"))) void BlendRect32Avx2(uint8_t* db, size_t nDstPitch, const uint8_t* sb, size_t nSrcPitch,
                                                      int n, int nRows) {
-  const __m256i kAlphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m256i kBias = _mm256_set1_epi8(static_cast<char>(0x80));
-  const __m256i kOnes = _mm256_set1_epi8(static_cast<char>(0xFF));
-  const __m256i kRound = _mm256_set1_epi16(static_cast<short>(0x8000));
-  const __m256i k257 = _mm256_set1_epi16(257);
-  // Each pixel's alpha byte into all four of its bytes.
-  const __m256i kSpread = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15,  //
-                                           3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
-  for (int r = 0; r < nRows; ++r, db += nDstPitch, sb += nSrcPitch) {
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-      __m256i* d = reinterpret_cast<__m256i*>(db + static_cast<size_t>(i) * 4);
-      const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sb + static_cast<size_t>(i) * 4));
-      // Eight transparent texels leave the pixels; eight opaque ones are
-      // copied (the blend gives d at alpha 0 and s at alpha 255).
-      if (_mm256_testz_si256(s, kAlphas)) continue;
-      if (_mm256_testc_si256(s, kAlphas)) {
-        _mm256_storeu_si256(d, s);
-        continue;
-      }
-      const __m256i dv = _mm256_loadu_si256(d);
-      const __m256i a = _mm256_shuffle_epi8(s, kSpread);
-      const __m256i ia = _mm256_xor_si256(a, kOnes);
-      const __m256i sBiased = _mm256_xor_si256(s, kBias), dBiased = _mm256_xor_si256(dv, kBias);
-      __m256i lo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, ia), _mm256_unpacklo_epi8(sBiased, dBiased));
-      __m256i hi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, ia), _mm256_unpackhi_epi8(sBiased, dBiased));
-      lo = _mm256_mulhi_epu16(_mm256_add_epi16(lo, kRound), k257);
-      hi = _mm256_mulhi_epu16(_mm256_add_epi16(hi, kRound), k257);
-      _mm256_storeu_si256(d, _mm256_packus_epi16(lo, hi));
-    }
-    BlendTail(db + static_cast<size_t>(i) * 4, sb + static_cast<size_t>(i) * 4, n - i);
+  switch (n) {
+    case 8: BlendGroupRows32Avx2<1>(db, nDstPitch, sb, nSrcPitch, nRows); break;
+    case 16: BlendGroupRows32Avx2<2>(db, nDstPitch, sb, nSrcPitch, nRows); break;
+    case 24: BlendGroupRows32Avx2<3>(db, nDstPitch, sb, nSrcPitch, nRows); break;
+    case 32: BlendGroupRows32Avx2<4>(db, nDstPitch, sb, nSrcPitch, nRows); break;
+    case 48: BlendGroupRows32Avx2<6>(db, nDstPitch, sb, nSrcPitch, nRows); break;
+    case 64: BlendGroupRows32Avx2<8>(db, nDstPitch, sb, nSrcPitch, nRows); break;
+    default: BlendAnyRows32Avx2(db, nDstPitch, sb, nSrcPitch, n, nRows); break;
   }
 }
 #endif
@@ -160,8 +214,24 @@ eBlend32Path PathInUse() {
 
 }  // namespace
 
+namespace {
+
+// The loop in use once a blend has looked it up: every sprite of a batch
+// blends through here, so the common case is one load and a jump. Any
+// thread may be the first; all of them store the same value.
+std::atomic<BLENDRECT32FUNC> s_pfnInUse{nullptr};
+
+__attribute__((noinline)) BLENDRECT32FUNC LookUpPathFunc() {
+  const BLENDRECT32FUNC pfn = PathFunc(PathInUse());
+  s_pfnInUse.store(pfn, std::memory_order_relaxed);
+  return pfn;
+}
+
+}  // namespace
+
 void BlendRect32(uint8_t* db, size_t nDstPitch, const uint8_t* sb, size_t nSrcPitch, int n, int nRows) {
-  static const BLENDRECT32FUNC pfn = PathFunc(PathInUse());
+  BLENDRECT32FUNC pfn = s_pfnInUse.load(std::memory_order_relaxed);
+  if (__builtin_expect(pfn == nullptr, 0)) pfn = LookUpPathFunc();
   pfn(db, nDstPitch, sb, nSrcPitch, n, nRows);
 }
 

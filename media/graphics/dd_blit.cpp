@@ -98,37 +98,13 @@ void DDClipSource(DDSURFACEDATA* lpSrcSD, int* sx, int* sy, int* sw, int* sh) {
   }
 }
 
-BOOL DDClipBlt(DDSURFACEDATA* lpDstSD, int* x, int* y, int* w, int* h, DDSURFACEDATA* lpSrcSD, int* sx, int* sy,
-               int* sw, int* sh) {
-  if (!lpDstSD || !lpSrcSD) return FALSE;
-  if (*w < 1 || *h < 1 || *sw == 0 || *sh == 0) return FALSE;
+namespace {
+
+// The cut of a stretched blit, apart from that of the usual unscaled one,
+// which stays small enough to be worked in its callers' registers.
+__attribute__((noinline)) BOOL ClipStretched(DDSURFACEDATA* lpDstSD, int* x, int* y, int* w, int* h,
+                                             DDSURFACEDATA* lpSrcSD, int* sx, int* sy, int* sw, int* sh) {
   bool bNegW = *sw < 0, bNegH = *sh < 0;
-  if (*w == *sw && *h == *sh) {
-    // Worked in 64 bits: a position near the ends of int (a chara far off
-    // the stage) must not wrap round into the picture.
-    long long lsx = *sx, lsy = *sy, lsw = *sw, lsh = *sh, lx = *x, ly = *y;
-    if (lsx < 0) { lsw += lsx; lsx = 0; }
-    if (lsy < 0) { lsh += lsy; lsy = 0; }
-    if (lsx + lsw > lpSrcSD->nWidth) lsw = lpSrcSD->nWidth - lsx;
-    if (lsy + lsh > lpSrcSD->nHeight) lsh = lpSrcSD->nHeight - lsy;
-    // Both edges are cut: the original cut the right edge only when the left
-    // one was inside, which lost blits wider than the destination.
-    if (lx < 0) { lsx -= lx; lsw += lx; lx = 0; }
-    if (lx + lsw > lpDstSD->nWidth) lsw = lpDstSD->nWidth - lx;
-    if (ly < 0) { lsy -= ly; lsh += ly; ly = 0; }
-    if (ly + lsh > lpDstSD->nHeight) lsh = lpDstSD->nHeight - ly;
-    if (lsw < 1 || lsh < 1) return FALSE;
-    // Every value is now within the two pictures.
-    *sx = static_cast<int>(lsx);
-    *sy = static_cast<int>(lsy);
-    *sw = static_cast<int>(lsw);
-    *sh = static_cast<int>(lsh);
-    *x = static_cast<int>(lx);
-    *y = static_cast<int>(ly);
-    *w = *sw;
-    *h = *sh;
-    return *w >= 1 && *h >= 1;
-  }
   // Stretching: cut the source, scale the destination by the part kept.
   auto cutAxis = [](int* s, int* len, int nSize, bool bSwap) {
     long long a = *s, b = static_cast<long long>(*s) + *len;
@@ -179,6 +155,46 @@ BOOL DDClipBlt(DDSURFACEDATA* lpDstSD, int* x, int* y, int* w, int* h, DDSURFACE
   if (bNegW ? *sw >= 0 : *sw < 1) return FALSE;
   if (bNegH ? *sh >= 0 : *sh < 1) return FALSE;
   return TRUE;
+}
+
+inline BOOL ClipBlt(DDSURFACEDATA* lpDstSD, int* x, int* y, int* w, int* h, DDSURFACEDATA* lpSrcSD, int* sx, int* sy,
+                    int* sw, int* sh) {
+  if (!lpDstSD || !lpSrcSD) return FALSE;
+  if (*w < 1 || *h < 1 || *sw == 0 || *sh == 0) return FALSE;
+  if (*w == *sw && *h == *sh) {
+    // Worked in 64 bits: a position near the ends of int (a chara far off
+    // the stage) must not wrap round into the picture.
+    long long lsx = *sx, lsy = *sy, lsw = *sw, lsh = *sh, lx = *x, ly = *y;
+    if (lsx < 0) { lsw += lsx; lsx = 0; }
+    if (lsy < 0) { lsh += lsy; lsy = 0; }
+    if (lsx + lsw > lpSrcSD->nWidth) lsw = lpSrcSD->nWidth - lsx;
+    if (lsy + lsh > lpSrcSD->nHeight) lsh = lpSrcSD->nHeight - lsy;
+    // Both edges are cut: the original cut the right edge only when the left
+    // one was inside, which lost blits wider than the destination.
+    if (lx < 0) { lsx -= lx; lsw += lx; lx = 0; }
+    if (lx + lsw > lpDstSD->nWidth) lsw = lpDstSD->nWidth - lx;
+    if (ly < 0) { lsy -= ly; lsh += ly; ly = 0; }
+    if (ly + lsh > lpDstSD->nHeight) lsh = lpDstSD->nHeight - ly;
+    if (lsw < 1 || lsh < 1) return FALSE;
+    // Every value is now within the two pictures.
+    *sx = static_cast<int>(lsx);
+    *sy = static_cast<int>(lsy);
+    *sw = static_cast<int>(lsw);
+    *sh = static_cast<int>(lsh);
+    *x = static_cast<int>(lx);
+    *y = static_cast<int>(ly);
+    *w = *sw;
+    *h = *sh;
+    return *w >= 1 && *h >= 1;
+  }
+  return ClipStretched(lpDstSD, x, y, w, h, lpSrcSD, sx, sy, sw, sh);
+}
+
+}  // namespace
+
+BOOL DDClipBlt(DDSURFACEDATA* lpDstSD, int* x, int* y, int* w, int* h, DDSURFACEDATA* lpSrcSD, int* sx, int* sy,
+               int* sw, int* sh) {
+  return ClipBlt(lpDstSD, x, y, w, h, lpSrcSD, sx, sy, sw, sh);
 }
 
 HRESULT DDBltFast(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, DDSURFACEDATA* lpSrcSD, int nSrcX,
@@ -263,7 +279,7 @@ void DDBltD3D(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSURFACEDATA*
   }
   if (!lpDstSD->lpDT || !lpSrcSD->lpDT || !lpDstSD->lpDT->lpSurface || !lpSrcSD->lpDT->lpSurface) return;
   if (DDDrawsAsQuad(lpDstSD, lpSrcSD)) {
-    if (!DDClipBlt(lpDstSD, &x, &y, &w, &h, lpSrcSD, &sx, &sy, &sw, &sh)) return;
+    if (!ClipBlt(lpDstSD, &x, &y, &w, &h, lpSrcSD, &sx, &sy, &sw, &sh)) return;
     if (g_bBatchOpen) {
       // Made in its place: a record built aside and copied in was read back
       // in wider pieces than it was written, and each blit waited on that.

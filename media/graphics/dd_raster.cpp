@@ -261,6 +261,33 @@ void RasterQuad(cPixelBuffer& dst, int x, int y, int w, int h, const cPixelBuffe
   }
 }
 
+cQuadGroup::cQuadGroup(cPixelBuffer& dst, const cPixelBuffer* lpSrc, DWORD dwDiffuse, const DDSTAGESTATE& st)
+    : m_Dst(dst), m_lpSrc(lpSrc), m_dwDiffuse(dwDiffuse), m_St(st) {
+  m_bStraight32 = lpSrc && lpSrc->Format() == PF_ARGB8888 && PixelFormatBits(dst.Format()) == 32 &&
+                  StageShortcut(st, dwDiffuse) == STAGE_IDENTITY;
+}
+
+void cQuadGroup::Draw(int x, int y, int w, int h, int sx, int sy, int sw, int sh, int nRowTop, int nRowBottom) const {
+  // RasterQuad's own quickest way, without its set-up: the same cut to the
+  // target and the band, the same test that the texels lie within the
+  // texture, the same blend. Any other quad goes to RasterQuad.
+  if (m_bStraight32 && sw == w && sh == h && w > 0 && h > 0) {
+    const long long x0 = std::max(x, 0), y0 = std::max({y, 0, nRowTop});
+    const long long x1 = std::min<long long>(static_cast<long long>(x) + w, m_Dst.Width());
+    const long long y1 = std::min<long long>({static_cast<long long>(y) + h, m_Dst.Height(), nRowBottom});
+    if (x0 >= x1 || y0 >= y1) return;
+    const long long c0 = sx + (x0 - x), t0 = sy + (y0 - y);
+    if (c0 >= 0 && c0 + (x1 - x0) <= m_lpSrc->Width() && t0 >= 0 && t0 + (y1 - y0) <= m_lpSrc->Height()) {
+      BlendRect32(m_Dst.RowBytes(static_cast<int>(y0)) + static_cast<size_t>(x0) * 4,
+                  static_cast<size_t>(m_Dst.Pitch()) * 4,
+                  m_lpSrc->RowBytes(static_cast<int>(t0)) + static_cast<size_t>(c0) * 4,
+                  static_cast<size_t>(m_lpSrc->Pitch()) * 4, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+      return;
+    }
+  }
+  RasterQuad(m_Dst, x, y, w, h, m_lpSrc, sx, sy, sw, sh, m_dwDiffuse, m_St, nRowTop, nRowBottom);
+}
+
 void RasterSpan(cPixelBuffer& dst, int x0, int y, uint32_t* lpTexels, int n, DWORD dwDiffuse, const DDSTAGESTATE& st) {
   if (n <= 0 || y < 0 || y >= dst.Height() || x0 < 0 || x0 + n > dst.Width()) return;
   eStageShortcut shortcut = StageShortcut(st, dwDiffuse);

@@ -38,6 +38,26 @@ struct DDSTAGESTATE {
 void RasterQuad(cPixelBuffer& dst, int x, int y, int w, int h, const cPixelBuffer* lpSrc, int sx, int sy, int sw,
                 int sh, DWORD dwDiffuse, const DDSTAGESTATE& st, int nRowTop = 0, int nRowBottom = INT_MAX);
 
+// The quads of one batch group: one target, one texture, one stage state.
+// What RasterQuad works out from those alone is worked out once, so that a
+// group of many small sprites costs little more than their pixels. Draw
+// gives exactly the pixels RasterQuad gives for the same quad.
+class cQuadGroup {
+ public:
+  cQuadGroup(cPixelBuffer& dst, const cPixelBuffer* lpSrc, DWORD dwDiffuse, const DDSTAGESTATE& st);
+  void Draw(int x, int y, int w, int h, int sx, int sy, int sw, int sh, int nRowTop, int nRowBottom) const;
+
+ private:
+  cPixelBuffer& m_Dst;
+  const cPixelBuffer* m_lpSrc;
+  DWORD m_dwDiffuse;
+  DDSTAGESTATE m_St;
+  // An ARGB texture handed on unchanged into a 32-bit target: an unscaled
+  // quad within the texture is a rectangle of texel rows blended straight
+  // into the target's rows.
+  bool m_bStraight32 = false;
+};
+
 // One row of a quad whose texels the caller has gathered (as ARGB values):
 // stage 0 applied to each (in place), then blended into row y from x0.
 void RasterSpan(cPixelBuffer& dst, int x0, int y, uint32_t* lpTexels, int n, DWORD dwDiffuse, const DDSTAGESTATE& st);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -33,17 +34,27 @@ constexpr int MAX_THREADS = 4;
 // busy machine) then holds back a small part of the job, and the others
 // take the rest.
 constexpr int BANDS_PER_THREAD = 4;
-// A worker that has just finished watches for the next job this many
-// pauses (some tens of microseconds) before it sleeps: the bands of one
-// frame's batches come in quick succession, and waking a sleeping thread
-// costs more than a band of a small batch.
-constexpr int SPIN_PAUSES = 4000;
+// How long a worker that has just finished watches for the next job before
+// it sleeps: the bands of one frame's batches come in quick succession, and
+// waking a sleeping thread costs more than a band of a small batch. Timed
+// rather than counted, since one pause takes from a few to over a hundred
+// cycles, as the processor goes.
+constexpr std::chrono::microseconds SPIN_TIME{100};
 
 struct ROWJOB {
   const std::function<void(int, int)>* lpfn = nullptr;
   int nRows = 0;
   int nBands = 0;
+  int nThreads = 1;
 };
+
+// The bands thread nThread (0 the caller) takes first: its share of the
+// job, the same rows job after job, so that a target's rows stay in the
+// cache of the core that drew them last rather than moving between cores
+// with every frame.
+int FirstBandOf(const ROWJOB& job, int nThread) {
+  return static_cast<int>(static_cast<int64_t>(job.nBands) * nThread / job.nThreads);
+}
 
 class cRowBandWorkers {
  public:
@@ -66,16 +77,21 @@ class cRowBandWorkers {
     uint32_t nGen;
     {
       std::lock_guard<std::mutex> lock(m_Mutex);
-      m_Job = ROWJOB{&fn, nRows, nBands};
+      m_Job = ROWJOB{&fn, nRows, nBands, static_cast<int>(m_vThreads.size()) + 1};
       nGen = ++m_nGeneration;
       m_nPending.store(nBands, std::memory_order_relaxed);
-      m_nClaim.store(static_cast<uint64_t>(nGen) << 32, std::memory_order_release);
+      for (int t = 0; t < MAX_THREADS; ++t)
+        m_aShare[t].nClaim.store(static_cast<uint64_t>(nGen) << 32 | static_cast<uint32_t>(FirstBandOf(m_Job, t)),
+                                 std::memory_order_relaxed);
+      m_nPublished.store(nGen, std::memory_order_release);
     }
     m_WorkCv.notify_all();
-    DoBands(nGen, m_Job);
+    DoBands(0, nGen, m_Job);
     // The job lives on the caller's stack: every band must be done before
     // this returns, also when a band threw.
-    for (int i = 0; i < SPIN_PAUSES && m_nPending.load(std::memory_order_acquire) != 0; ++i) T4_CPU_PAUSE();
+    const auto spinEnd = std::chrono::steady_clock::now() + SPIN_TIME;
+    while (m_nPending.load(std::memory_order_acquire) != 0 && std::chrono::steady_clock::now() < spinEnd)
+      for (int i = 0; i < 16; ++i) T4_CPU_PAUSE();
     std::exception_ptr failure;
     {
       std::unique_lock<std::mutex> lock(m_Mutex);
@@ -104,46 +120,53 @@ class cRowBandWorkers {
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (!m_vThreads.empty()) return true;
     try {
-      for (int i = 0; i < Workers(); ++i) m_vThreads.emplace_back(&cRowBandWorkers::WorkerLoop, this, m_nGeneration);
+      for (int i = 0; i < Workers(); ++i)
+        m_vThreads.emplace_back(&cRowBandWorkers::WorkerLoop, this, i + 1, m_nGeneration);
     } catch (const std::system_error&) {
       // Fewer workers than asked: the bands go to those there are.
     }
     return !m_vThreads.empty();
   }
 
-  // Claims and draws bands of job nGen until none is left. A claim names
-  // its job's generation, so a worker that arrives late for one job can
-  // never take a band of the next with the last one's function. What a band
+  // Draws the bands of thread nSelf's share of job nGen, then those of the
+  // other shares that are still left, until none is left. A claim names its
+  // job's generation, so a worker that arrives late for one job can never
+  // take a band of the next with the last one's function. What a band
   // throws is kept for the caller (nothing may leave a worker); the first
   // is thrown again when the job is done.
-  void DoBands(uint32_t nGen, const ROWJOB& job) {
-    uint64_t w = m_nClaim.load(std::memory_order_acquire);
-    for (;;) {
-      if (static_cast<uint32_t>(w >> 32) != nGen) break;
-      const int nBand = static_cast<int>(w & 0xFFFFFFFFu);
-      if (nBand >= job.nBands) break;
-      if (!m_nClaim.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
-      const int nTop = RowBandTop(job.nRows, job.nBands, nBand);
-      const int nBottom = RowBandTop(job.nRows, job.nBands, nBand + 1);
-      try {
-        (*job.lpfn)(nTop, nBottom);
-      } catch (...) {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        if (!m_Failure) m_Failure = std::current_exception();
+  void DoBands(int nSelf, uint32_t nGen, const ROWJOB& job) {
+    for (int k = 0; k < job.nThreads; ++k) {
+      const int t = (nSelf + k) % job.nThreads;
+      const int nEnd = FirstBandOf(job, t + 1);
+      std::atomic<uint64_t>& claim = m_aShare[t].nClaim;
+      uint64_t w = claim.load(std::memory_order_acquire);
+      for (;;) {
+        if (static_cast<uint32_t>(w >> 32) != nGen) return;
+        const int nBand = static_cast<int>(w & 0xFFFFFFFFu);
+        if (nBand >= nEnd) break;
+        if (!claim.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
+        const int nTop = RowBandTop(job.nRows, job.nBands, nBand);
+        const int nBottom = RowBandTop(job.nRows, job.nBands, nBand + 1);
+        try {
+          (*job.lpfn)(nTop, nBottom);
+        } catch (...) {
+          std::lock_guard<std::mutex> lock(m_Mutex);
+          if (!m_Failure) m_Failure = std::current_exception();
+        }
+        if (m_nPending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+          std::lock_guard<std::mutex> lock(m_Mutex);
+          m_DoneCv.notify_all();
+        }
+        w = claim.load(std::memory_order_acquire);
       }
-      if (m_nPending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_DoneCv.notify_all();
-      }
-      w = m_nClaim.load(std::memory_order_acquire);
     }
   }
 
-  void WorkerLoop(uint32_t nSeen) {
+  void WorkerLoop(int nSelf, uint32_t nSeen) {
     for (;;) {
-      for (int i = 0; i < SPIN_PAUSES && static_cast<uint32_t>(m_nClaim.load(std::memory_order_relaxed) >> 32) == nSeen;
-           ++i)
-        T4_CPU_PAUSE();
+      const auto spinEnd = std::chrono::steady_clock::now() + SPIN_TIME;
+      while (m_nPublished.load(std::memory_order_relaxed) == nSeen && std::chrono::steady_clock::now() < spinEnd)
+        for (int i = 0; i < 16; ++i) T4_CPU_PAUSE();
       ROWJOB job;
       {
         std::unique_lock<std::mutex> lock(m_Mutex);
@@ -152,9 +175,16 @@ class cRowBandWorkers {
         nSeen = m_nGeneration;
         job = m_Job;
       }
-      DoBands(nSeen, job);
+      if (nSelf < job.nThreads) DoBands(nSelf, nSeen, job);
     }
   }
+
+  // Each thread's share of the running job: its generation in the high
+  // half, the share's next band in the low. On lines of their own, as each
+  // is claimed from mostly by its own thread.
+  struct alignas(64) SHARE {
+    std::atomic<uint64_t> nClaim{0};
+  };
 
   std::mutex m_Mutex;
   std::condition_variable m_WorkCv, m_DoneCv;
@@ -164,9 +194,10 @@ class cRowBandWorkers {
   uint32_t m_nGeneration = 0;
   bool m_bStop = false;
   std::exception_ptr m_Failure;
-  // The running job's generation in the high half, its next band in the low.
-  std::atomic<uint64_t> m_nClaim{0};
-  std::atomic<int> m_nPending{0};
+  SHARE m_aShare[MAX_THREADS];
+  // The running job's generation, which idle workers watch.
+  alignas(64) std::atomic<uint32_t> m_nPublished{0};
+  alignas(64) std::atomic<int> m_nPending{0};
 };
 
 cRowBandWorkers s_Workers;

@@ -16,8 +16,10 @@
 
 // Calls fnRows(nTop, nBottom) once for each of nBands bands that cut rows
 // [0, nRows) into runs of nearly equal length, on this thread and the band
-// workers, and returns when every band is done. One band, or no workers:
-// one call over all the rows on this thread.
+// workers, and returns when every band is done. Each thread has a share of
+// the bands, the same job after job, and takes the bands left in the
+// others' shares when its own are done. One band, or no workers: one call
+// over all the rows on this thread.
 void RunRowBands(int nRows, int nBands, const std::function<void(int, int)>& fnRows);
 
 // The first row of band nBand (0 .. nBands; nBands gives nRows) of a job

@@ -2,6 +2,8 @@
 // the stage-0 operations, text from a character sheet.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "media/graphics/dd.h"
 #include "media/graphics/dd_batch_state.h"
 #include "media/graphics/dd_internal.h"
@@ -129,6 +131,63 @@ TEST(GraphicsBatch, SourceAlphaBlendIsRoundedToTheNearestForEveryAlphaAndChannel
           }
         if (nWrong) return;
       }
+    }
+}
+
+// A group's quads drawn through the group's one set-up give what RasterQuad
+// gives for each: quads inside the texture and target, cut by the target's
+// edges or a band, reaching past the texture (wrapped texels), scaled or
+// mirrored, and stage states that do and do not hand the texel on as it is.
+TEST(GraphicsBatch, AGroupsQuadsGiveThePixelsOfEachQuadDrawnAlone) {
+  cPixelBuffer src(PF_ARGB8888, 64, 48);
+  uint32_t nSeed = 7;
+  auto next = [&nSeed] { return nSeed = nSeed * 1664525u + 1013904223u; };
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const uint32_t v = next();
+      // Transparent, opaque and in between, in runs and alone.
+      const uint32_t a = (x / 5 + y) % 3 == 0 ? 0 : ((x + y / 3) % 4 == 0 ? 0xFF : v >> 24);
+      src.SetRaw(x, y, a << 24 | (v & 0xFFFFFF));
+    }
+  const struct {
+    int x, y, w, h, sx, sy, sw, sh, nTop, nBottom;
+  } quads[] = {
+      {10, 12, 32, 32, 0, 0, 32, 32, 0, INT_MAX},     {-7, -5, 33, 21, 3, 2, 33, 21, 0, INT_MAX},
+      {90, 70, 40, 30, 20, 10, 40, 30, 0, INT_MAX},   {5, 5, 29, 17, 1, 30, 29, 17, 9, 14},
+      {5, 5, 29, 17, 40, 30, 29, 17, 0, INT_MAX},     {0, 0, 20, 20, -10, -4, 20, 20, 0, INT_MAX},
+      {12, 3, 48, 40, 0, 0, 24, 20, 0, INT_MAX},      {12, 3, 24, 20, 30, 0, -24, 20, 5, 17},
+      {12, 3, 7, 9, 0, 0, 7, 9, 11, INT_MAX},         {40, 60, 9, 9, 55, 39, 9, 9, 61, 64},
+  };
+  DDSTAGESTATE modulate;
+  DDSTAGESTATE select;
+  select.dwColorOp = DDTOP_SELECTARG1;
+  const struct {
+    const char* szName;
+    ePixelFormat fmt;
+    DWORD dwDiffuse;
+    const DDSTAGESTATE* lpSt;
+  } states[] = {
+      {"as it is, 32", PF_XRGB8888, 0xFFFFFFFF, &modulate}, {"as it is, ARGB", PF_ARGB8888, 0xFFFFFFFF, &select},
+      {"tinted", PF_XRGB8888, 0xC0FF8040, &modulate},       {"16 bits", PF_RGB565, 0xFFFFFFFF, &modulate},
+  };
+  for (const auto& st : states)
+    for (const auto& q : quads) {
+      SCOPED_TRACE(testing::Message() << st.szName << ", quad at " << q.x << "," << q.y << " from " << q.sx << ","
+                                      << q.sy << " rows " << q.nTop << ".." << q.nBottom);
+      cPixelBuffer a(st.fmt, 100, 64), b(st.fmt, 100, 64);
+      for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 100; ++x) {
+          const uint32_t v = next();
+          a.SetRaw(x, y, v);
+          b.SetRaw(x, y, v);
+        }
+      RasterQuad(a, q.x, q.y, q.w, q.h, &src, q.sx, q.sy, q.sw, q.sh, st.dwDiffuse, *st.lpSt, q.nTop, q.nBottom);
+      const cQuadGroup group(b, &src, st.dwDiffuse, *st.lpSt);
+      group.Draw(q.x, q.y, q.w, q.h, q.sx, q.sy, q.sw, q.sh, q.nTop, q.nBottom);
+      int nDiffer = 0;
+      for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 100; ++x) nDiffer += a.GetRaw(x, y) != b.GetRaw(x, y);
+      EXPECT_EQ(nDiffer, 0);
     }
 }
 

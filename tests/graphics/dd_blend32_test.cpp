@@ -11,9 +11,9 @@
 
 namespace {
 
-// Sixty pixels a row (seven groups of eight and four over), in rows of 64,
-// so a write past a row's end shows in the pixels between.
-constexpr int kWidth = 60, kPitch = 64;
+// Sixty-eight pixels a row (eight groups of eight and four over), in rows
+// of 72, so a write past a row's end shows in the pixels between.
+constexpr int kWidth = 68, kPitch = 72;
 
 uint32_t Want(uint32_t s, uint32_t d) {
   const uint32_t a = s >> 24;
@@ -58,8 +58,9 @@ TEST(Blend32, EveryLoopGivesTheRoundedBlendOnEveryAlpha) {
     SCOPED_TRACE(Blend32PathNameForTests(ePath));
     if (!Blend32PathRunsHereForTests(ePath)) continue;
     ++nRun;
-    // Row lengths on either side of a group's edges, and the whole width.
-    for (int n : {1, 7, 8, 9, 15, 16, 17, kWidth}) {
+    // Row lengths on either side of a group's edges, the usual sprite
+    // widths, and the whole width.
+    for (int n : {1, 7, 8, 9, 15, 16, 17, 24, 32, 48, 64, kWidth}) {
       SCOPED_TRACE(n);
       std::vector<uint32_t> dst = dst0;
       BlendRect32OnPathForTests(ePath, reinterpret_cast<uint8_t*>(dst.data()), kPitch * 4,
