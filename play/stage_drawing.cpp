@@ -66,8 +66,10 @@ void AskAheadForDrawing(const cStageChara& c) {
   AskAhead(&c.m_nIconTimer);
 }
 
-// Charas between the one drawn and the one asked for.
+// Charas between the one drawn and the one asked for; and between the one
+// filed by layer and the one asked for, where one line is asked for each.
 constexpr size_t kDrawAhead = 4;
+constexpr size_t kFileAhead = 16;
 
 }  // namespace
 
@@ -198,7 +200,16 @@ void cSceneStage::DrawObjectLayer(int nLayer, BOOL bStill, BOOL bPlay) {
 
 void cSceneStage::FileCharasByLayer() {
   for (auto& v : m_avLayerChara) v.clear();
+  // The layer lies in the definition, far into the object.
+  auto ahead = g_lstChara.begin();
+  auto ask = [&ahead] {
+    if (ahead == g_lstChara.end()) return;
+    if (*ahead) AskAhead(&(*ahead)->m_Def.m_nSetting17);
+    ++ahead;
+  };
+  for (size_t i = 0; i < kFileAhead; ++i) ask();
   for (auto it = g_lstChara.begin(); it != g_lstChara.end(); ++it) {
+    ask();
     const int n = *it ? ObjectLayerOf(**it) : -1;
     if (n >= 0 && n < OBJECT_LAYERS) m_avLayerChara[n].push_back(it);
   }
