@@ -115,6 +115,9 @@ constexpr double SIDE_MARGIN_RIGHT = 1.5;  // pushed right: other.right + 1.5
 
 HITBOX SavedOf(const cChara& c) { return {c.m_dSavedBox[0], c.m_dSavedBox[1], c.m_dSavedBox[2], c.m_dSavedBox[3]}; }
 
+// The walks below test a candidate's box before this: the box lies in the
+// first lines of the object, these marks far apart in it, and most
+// candidates of the columns lie above or below the box asked about.
 bool IsBlockCharaFor(const cStageChara& o, const cChara& c) {
   return o.m_Def.m_bBlockChara && !o.m_bDefeated && !o.m_bRemoved && o.m_bEnabled && o.m_nId != c.m_nId &&
          static_cast<const cChara*>(&o) != &c;
@@ -179,9 +182,8 @@ int CollideFlier(cChara& c, CHARALIST& list) {
   bool bTouched = false;
   PROPOSAL pushL, pushR, land, bump;
   ForEachBlockCharaNear(list, box, [&](cStageChara& o) {
-    if (!IsBlockCharaFor(o, c)) return false;
     const HITBOX ob = BoxOf(o);
-    if (!BoxOverlaps(box, ob)) return false;
+    if (!BoxOverlaps(box, ob) || !IsBlockCharaFor(o, c)) return false;
     bTouched = true;
     const double ow = std::min(box.dRight, ob.dRight) - std::max(box.dLeft, ob.dLeft) + 1.0;
     const double oh = std::min(box.dBottom, ob.dBottom) - std::max(box.dTop, ob.dTop) + 1.0;
@@ -300,9 +302,9 @@ int CollideWithBlockCharas(cChara& c, CHARALIST& list) {
   };
 
   ForEachBlockCharaNear(list, box, [&](cStageChara& o) {
-    if (!IsBlockCharaFor(o, c)) return false;
-    const HITBOX ob = BoxOf(o), os = SavedOf(o);
-    if (!BoxOverlaps(box, ob)) return false;
+    const HITBOX ob = BoxOf(o);
+    if (!BoxOverlaps(box, ob) || !IsBlockCharaFor(o, c)) return false;
+    const HITBOX os = SavedOf(o);
     bTouched = true;
     if (BoxOverlaps(band, ob)) {
       const bool bFromAbove = os.dTop > saved.dTop && saved.dTop <= os.dBottom && os.dTop <= saved.dBottom;
@@ -394,7 +396,7 @@ int CollideWithBlockCharas(cChara& c, CHARALIST& list) {
     c.OnMovedX();
     const HITBOX nb = BoxOf(c);
     ForEachBlockCharaNear(list, nb, [&](cStageChara& o) {
-      if (!IsBlockCharaFor(o, c) || !BoxOverlaps(nb, BoxOf(o))) return false;
+      if (!BoxOverlaps(nb, BoxOf(o)) || !IsBlockCharaFor(o, c)) return false;
       c.m_dY = o.m_dBottom + 1.0;
       c.m_dMoveDY = o.m_dMoveDY;
       if (o.m_dMoveDY > 0) c.m_bPushedDown = 1;
@@ -451,9 +453,8 @@ void PushOutAlongAxis(cChara& c, CHARALIST& list, int nAxis) {
   const HITBOX box = BoxOf(c);
   PROPOSAL lo, hi;  // toward smaller and larger values
   ForEachBlockCharaNear(list, box, [&](cStageChara& o) {
-    if (!IsBlockCharaFor(o, c)) return false;
     const HITBOX ob = BoxOf(o);
-    if (!BoxOverlaps(box, ob)) return false;
+    if (!BoxOverlaps(box, ob) || !IsBlockCharaFor(o, c)) return false;
     if (nAxis == 1) {
       if (BoxOverlaps({box.dRight, box.dTop + 1.0, box.dRight, box.dBottom - 1.0}, ob))
         lo.Offer(ob.dLeft - c.m_nBoxW, &o, true);
@@ -484,7 +485,7 @@ int OverlapsBlockChara(const cChara& c, int nExceptId) {
   const HITBOX box = BoxOf(c);
   bool bFound = false;
   ForEachBlockCharaNear(g_lstChara, box, [&](cStageChara& o) {
-    bFound = IsBlockCharaFor(o, c) && o.m_nId != nExceptId && BoxOverlaps(box, BoxOf(o));
+    bFound = BoxOverlaps(box, BoxOf(o)) && IsBlockCharaFor(o, c) && o.m_nId != nExceptId;
     return bFound;
   });
   return bFound ? 1 : 0;
@@ -499,7 +500,7 @@ cStageChara* FindCarrierBelow(const cChara& c) {
   const HITBOX strip = StripBelow(c);
   cStageChara* lpFound = nullptr;
   ForEachBlockCharaNear(g_lstChara, strip, [&](cStageChara& o) {
-    if (IsBlockCharaFor(o, c) && BoxOverlaps(strip, BoxOf(o))) lpFound = &o;
+    if (BoxOverlaps(strip, BoxOf(o)) && IsBlockCharaFor(o, c)) lpFound = &o;
     return lpFound != nullptr;
   });
   return lpFound;
@@ -533,7 +534,7 @@ int IsEnclosedByBlockCharas(const cChara& c, const double adEntry[4]) {
   std::vector<const cStageChara*> vNear;
   if (s_bUseRoster) {
     ForEachBlockCharaNear(g_lstChara, hull, [&](cStageChara& o) {
-      if (IsBlockCharaFor(o, c) && BoxOverlaps(hull, BoxOf(o))) vNear.push_back(&o);
+      if (BoxOverlaps(hull, BoxOf(o)) && IsBlockCharaFor(o, c)) vNear.push_back(&o);
       return false;
     });
   }
@@ -541,7 +542,7 @@ int IsEnclosedByBlockCharas(const cChara& c, const double adEntry[4]) {
     if (!s_bUseRoster) {
       bool bIn = false;
       ForEachBlockCharaNear(g_lstChara, {x, y, x, y}, [&](cStageChara& o) {
-        bIn = IsBlockCharaFor(o, c) && BoxOverlaps({x, y, x, y}, BoxOf(o));
+        bIn = BoxOverlaps({x, y, x, y}, BoxOf(o)) && IsBlockCharaFor(o, c);
         return bIn;
       });
       return bIn;

@@ -224,6 +224,7 @@ void cChara::AddLeadInAnime(int32_t nAnime, int32_t nTag, int32_t nSkip, int32_t
         o.nFrames = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(o.nFrames) + nHold, INT32_MAX));
       break;
     }
+    o.Anime.StepsChanged();
   }
   m_Anime.lstOverride.push_back(std::move(o));
 }

@@ -139,17 +139,3 @@ int cStageContext::TickStageTimeLimit(int32_t nDelta) {
   return 0;
 }
 
-const cStageBlock* cStageContext::BlockAtCell(int col, int row) const {
-  // Cells outside the map pass: a probe there has nothing to meet.
-  if (col < 0 || row < 0 || col >= (1 << m_nRowShift)) return nullptr;
-  const size_t i = (static_cast<size_t>(row) << m_nRowShift) + static_cast<size_t>(col);
-  if (i >= g_vBlockMap.size()) return nullptr;
-  return &g_vBlockMap[i];
-}
-
-const cStageBlock* cStageContext::BlockAtPixel(int x, int y) const { return BlockAtCell(x >> 5, y >> 5); }
-
-int cStageContext::HitKindOf(const cStageBlock* cell, int nSide) {
-  if (!cell) return 0;
-  return static_cast<int8_t>(cell->GetHitKind(nSide));
-}

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/win_types.h"
+#include "play/stage_block.h"
 #include "records/stage.h"
 
 class cGameObj;
@@ -128,3 +129,20 @@ class cStageContext {
 // stage scene is made and destroyed, read only by the game thread (and by
 // the frozen-frame threads while the game thread waits for them).
 extern cStageContext* g_lpStageContext;
+
+// In line: the block moves of every object probe the map several times a
+// sub-step.
+inline const cStageBlock* cStageContext::BlockAtCell(int col, int row) const {
+  // Cells outside the map pass: a probe there has nothing to meet.
+  if (col < 0 || row < 0 || col >= (1 << m_nRowShift)) return nullptr;
+  const size_t i = (static_cast<size_t>(row) << m_nRowShift) + static_cast<size_t>(col);
+  if (i >= g_vBlockMap.size()) return nullptr;
+  return &g_vBlockMap[i];
+}
+
+inline const cStageBlock* cStageContext::BlockAtPixel(int x, int y) const { return BlockAtCell(x >> 5, y >> 5); }
+
+inline int cStageContext::HitKindOf(const cStageBlock* cell, int nSide) {
+  if (!cell) return 0;
+  return static_cast<int8_t>(cell->GetHitKind(nSide));
+}

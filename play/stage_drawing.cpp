@@ -46,6 +46,31 @@ void DrawViewLimit(const cPlayer& player, DDSURFACEDATA* bb, DDSURFACEDATA* lpVi
   DDBltFast(bb, 0, 0, 640, 480, lpView, sx, sy, 1);
 }
 
+// Asks memory for the parts of a stage chara that its drawing reads: they
+// lie apart in an object of two kilobytes, so a walk of thousands of charas
+// would otherwise wait for each in turn at every chara.
+void AskAheadForDrawing(const cStageChara& c) {
+  AskAhead(&c.m_bRemoved);
+  AskAhead(&c.m_Def.m_nSetting17);
+  AskAhead(&c.m_Def.m_nImageIndex);
+  AskAhead(&c.m_dX);
+  AskAhead(&c.m_rcScreen);
+  AskAhead(&c.m_bEnabled);
+  AskAhead(&c.m_Anime);
+  AskAhead(&c.m_Effect);
+  AskAhead(&c.m_nPictureVariant);
+  AskAhead(&c.m_abPinned);
+  AskAhead(&c.m_HpGauge);
+  AskAhead(&c.m_SpGauge);
+  AskAhead(&c.m_CarriedItem.m_bPreset);
+  AskAhead(&c.m_nIconTimer);
+}
+
+// Charas between the one drawn and the one asked for; and between the one
+// filed by layer and the one asked for, where one line is asked for each.
+constexpr size_t kDrawAhead = 4;
+constexpr size_t kFileAhead = 16;
+
 }  // namespace
 
 int ObjectLayerOf(const cChara& chara) { return chara.m_Def.m_nSetting17; }
@@ -150,18 +175,41 @@ void cSceneStage::DrawObjectLayer(int nLayer, BOOL bStill, BOOL bPlay) {
   auto draw = [&](cList<std::unique_ptr<cStageChara>>::iterator it) {
     return *it && !(*it)->m_bRemoved && OnLayer(ObjectLayerOf(**it)) && DrawStageChara(**it, bStill) == 1 && bPlay;
   };
+  // The charas ahead are asked for as the walk goes; those are never the one
+  // erased.
+  auto ask = [](cList<std::unique_ptr<cStageChara>>::iterator it) {
+    if (*it) AskAheadForDrawing(**it);
+  };
   if (nLayer >= 0) {
-    for (auto it : m_avLayerChara[nLayer])
-      if (draw(it)) EraseChara(it);
+    const auto& v = m_avLayerChara[nLayer];
+    for (size_t i = 0; i < std::min(kDrawAhead, v.size()); ++i) ask(v[i]);
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (i + kDrawAhead < v.size()) ask(v[i + kDrawAhead]);
+      if (draw(v[i])) EraseChara(v[i]);
+    }
   } else {
-    for (auto it = g_lstChara.begin(); it != g_lstChara.end();) it = draw(it) ? EraseChara(it) : std::next(it);
+    auto ahead = g_lstChara.begin();
+    for (size_t i = 0; i < kDrawAhead && ahead != g_lstChara.end(); ++i) ask(ahead++);
+    for (auto it = g_lstChara.begin(); it != g_lstChara.end();) {
+      if (ahead != g_lstChara.end()) ask(ahead++);
+      it = draw(it) ? EraseChara(it) : std::next(it);
+    }
   }
   if (OnLayer(ITEM_AND_SHOT_LAYER)) DrawShots(bb, bStill);
 }
 
 void cSceneStage::FileCharasByLayer() {
   for (auto& v : m_avLayerChara) v.clear();
+  // The layer lies in the definition, far into the object.
+  auto ahead = g_lstChara.begin();
+  auto ask = [&ahead] {
+    if (ahead == g_lstChara.end()) return;
+    if (*ahead) AskAhead(&(*ahead)->m_Def.m_nSetting17);
+    ++ahead;
+  };
+  for (size_t i = 0; i < kFileAhead; ++i) ask();
   for (auto it = g_lstChara.begin(); it != g_lstChara.end(); ++it) {
+    ask();
     const int n = *it ? ObjectLayerOf(**it) : -1;
     if (n >= 0 && n < OBJECT_LAYERS) m_avLayerChara[n].push_back(it);
   }

@@ -125,8 +125,3 @@ bool CheckBlockConditions(const cEdBlock& block) {
   return !pfn || pfn(block);
 }
 
-uint8_t cEdBlock::GetHitKind(int nSide) const {
-  if (!CheckBlockConditions(*this)) return BLOCKHIT_NONE;
-  if (nSide == m_nPassSide) return BLOCKHIT_NONE;
-  return m_nHitKind;
-}

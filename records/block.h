@@ -99,6 +99,14 @@ void SetBlockConditionTest(BLOCKCONDITIONTEST pfn);
 // True when the block has no conditions or the installed test passes them.
 bool CheckBlockConditions(const cEdBlock& block);
 
+// In line: every probe of the block map by every moving object asks it, and
+// most blocks have no conditions.
+inline uint8_t cEdBlock::GetHitKind(int nSide) const {
+  if (!m_vecCondition.empty() && !CheckBlockConditions(*this)) return BLOCKHIT_NONE;
+  if (nSide == m_nPassSide) return BLOCKHIT_NONE;
+  return m_nHitKind;
+}
+
 // Copiers shared by blocks and items: group 0 (the text) and group 1 (the
 // conditions with their mode and latch).
 template <class T>

@@ -18,8 +18,14 @@ void cAnime::Build(const ANIMEFRAME* const* lpSequences) {
 
 ANIMERUNFRAME& cAnime::Current() { return vAnime.CheckedAt(nAnime).CheckedAt(nFrame); }
 
+void cAnime::Sync() {
+  m_bShownHeld = nAnime >= 0 && static_cast<size_t>(nAnime) < vAnime.size() && nFrame >= 0 &&
+                 static_cast<size_t>(nFrame) < vAnime[nAnime].size();
+  m_Shown = m_bShownHeld ? vAnime[nAnime][nFrame] : ANIMERUNFRAME{};
+}
+
 BOOL cAnime::SetAnime(int nNew, BOOL bForce) {
-  if (!bForce && !vAnime.empty() && Current().bNoInterrupt) return FALSE;
+  if (!bForce && !vAnime.empty() && Shown().bNoInterrupt) return FALSE;
   // An animation the table does not hold would be read at every later
   // update; refusing it keeps the object on what it shows. An empty table
   // is never read, so it keeps any number.
@@ -27,6 +33,7 @@ BOOL cAnime::SetAnime(int nNew, BOOL bForce) {
   nFrame = 0;
   nAnime = nNew;
   nTick = 0;
+  Sync();
   return TRUE;
 }
 
@@ -38,7 +45,7 @@ BOOL cAnime::ChangeAnime(int nNew, BOOL bForce) {
 int cAnime::Update() {
   if (vAnime.empty()) return 0;
   nTick += 1;
-  if (nTick >= Current().nDuration) {
+  if (nTick >= Shown().nDuration) {
     nTick = 0;
     cVector<ANIMERUNFRAME>& seq = vAnime.CheckedAt(nAnime);
     // A sequence ending in a code other than the three (the tables' -4 "ended")
@@ -53,9 +60,10 @@ int cAnime::Update() {
       } else if (f.nPattern == ANIME_HOLD) {
         nFrame -= 1;
       }
+      Sync();
     }
   }
-  return Current().nPattern;
+  return Shown().nPattern;
 }
 
 void cAnime::Advance(int nUpdates) {
@@ -64,7 +72,7 @@ void cAnime::Advance(int nUpdates) {
   // Each turn spends what is left of the current frame, so a long frame
   // costs one turn, not one per update.
   for (size_t k = 0; k <= nFrames && nUpdates > 0; ++k) {
-    const int32_t nLast = std::max<int32_t>(Current().nDuration, 1);
+    const int32_t nLast = std::max<int32_t>(Shown().nDuration, 1);
     const int64_t nLeft = static_cast<int64_t>(nLast) - nTick;
     if (nLeft > nUpdates) {
       nTick += nUpdates;
@@ -78,5 +86,5 @@ void cAnime::Advance(int nUpdates) {
 
 int cAnime::GetPattern() {
   if (vAnime.empty()) return 0;
-  return Current().nPattern;
+  return Shown().nPattern;
 }

@@ -45,6 +45,10 @@ class cAnime {
   // through the current sequence: its length bounds any start-up skip.
   void Advance(int nUpdates);
 
+  // The steps of vAnime were edited in place: the frame shown is read again.
+  void StepsChanged() { Sync(); }
+
+  // The sequences; whoever edits them in place calls StepsChanged after.
   cVector<cVector<ANIMERUNFRAME>> vAnime;
   int32_t nAnime = 0;
   int32_t nFrame = 0;
@@ -52,6 +56,17 @@ class cAnime {
 
  private:
   ANIMERUNFRAME& Current();
+  // The frame shown, as the checked read of vAnime gives it.
+  const ANIMERUNFRAME& Shown() { return m_bShownHeld ? m_Shown : Current(); }
+  void Sync();
+
+  // A copy of the frame shown, kept by every change of the animation, the
+  // frame or the steps: the frames of every update and draw read it in the
+  // object itself rather than two allocations away. Not held while the
+  // frame lies outside the steps, where every read goes through the
+  // checked access and its report.
+  ANIMERUNFRAME m_Shown{};
+  bool m_bShownHeld = false;
 };
 
 template <class TABLE>
@@ -66,6 +81,7 @@ void cAnime::BuildFrom(const TABLE& table) {
       if (f.nPattern < 0) break;
     }
   }
+  Sync();
 }
 
 template <>

@@ -318,6 +318,7 @@ TEST_F(CharaDrawingFrame, BothFacingsWithGaugeAndIcon) {
     cStageChara& f = AddEnemy(MakeEnemyDef(8), 20, 11);
     f.PinToScreen(500 + f.m_nImgOffsetX, 40 + f.m_nImgOffsetY);
     f.m_Anime.Player.vAnime.assign(1, cVector<ANIMERUNFRAME>{{1, 6, 0}, {ANIME_LOOP, 0, 0}});
+    f.m_Anime.Player.StepsChanged();
     m_vDraw = {&p, &e, &f};
     DrawCharas(fx, false);
     ExpectGolden(std::string("chara_facings_") + mode.szName);
