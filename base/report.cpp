@@ -74,7 +74,6 @@ void LogLine(const char* text) {
   LogLocked(text ? text : "");
 }
 
-void LogString(const char* text) { LogLine(text); }
 
 void Logf(const char* fmt, ...) {
   if (!g_bLogEnable) return;

@@ -28,7 +28,6 @@ extern BOOL g_bLogEnable;
 // Stores the switch and the log file's name; gives the stored name.
 const char* SetLogFile(BOOL bEnable, const char* pszFileName);
 void LogLine(const char* pszText);
-void LogString(const char* pszText);
 void Logf(const char* pszFormat, ...) T4_PRINTF(1, 2);
 // WM_CLOSE's wParam when a fault ends the run: the program then exits with
 // status 1, so that scripts can tell it from a run the player ended.

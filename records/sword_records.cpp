@@ -1,6 +1,5 @@
 #include "records/sword_records.h"
 
-#include "platform/text_cp932.h"
 #include "records/database_list_io.h"
 
 void cEdBmpCharaExc::RegisterFields(int nVersion) {
@@ -64,7 +63,3 @@ void cEdSwordType::Write(cDataFile& f) {
   WriteRecordList(f, m_vecPart);
 }
 
-const cVector<std::string>& SwordDirectionLabels() {
-  static const cVector<std::string> s_v = {Sjis("前"), Sjis("後"), Sjis("上"), Sjis("下"), std::string()};
-  return s_v;
-}

@@ -60,5 +60,3 @@ struct ReportedSize<cEdSwordPart> {
   static constexpr int value = 76;
 };
 
-// The labels "前", "後", "上", "下" and an empty end entry (CP932).
-const cVector<std::string>& SwordDirectionLabels();

@@ -1,20 +1,7 @@
 #include "media/graphics/anime_player.h"
 
 #include <algorithm>
-#include <span>
 #include <vector>
-
-void cAnime::Build(const ANIMEFRAME* const* lpSequences) {
-  if (!lpSequences) return;
-  // Each sequence as far as its control code, which BuildFrom stops after.
-  std::vector<std::span<const ANIMEFRAME>> vTable;
-  for (; *lpSequences; ++lpSequences) {
-    size_t k = 0;
-    while ((*lpSequences)[k].nPattern >= 0) ++k;
-    vTable.emplace_back(*lpSequences, k + 1);
-  }
-  BuildFrom(vTable);
-}
 
 ANIMERUNFRAME& cAnime::Current() { return vAnime.CheckedAt(nAnime).CheckedAt(nFrame); }
 

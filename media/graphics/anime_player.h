@@ -28,10 +28,7 @@ constexpr int32_t ANIME_JUMP = -3;
 
 class cAnime {
  public:
-  // lpSequences is a list of sequences ended by a null pointer; a null list
-  // changes nothing.
-  void Build(const ANIMEFRAME* const* lpSequences);
-  // The same from a table of step lists whose steps carry nPattern,
+  // Builds from a table of step lists whose steps carry nPattern,
   // nDuration and bNoInterrupt (the database's run tables); each list is
   // read up to and including its first negative pattern.
   template <class TABLE>

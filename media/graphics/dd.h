@@ -127,7 +127,6 @@ void DDEndBatch();
 void DDDrawTextBatch(DDSURFACEDATA* lpDstSD, int x, int y, int nCellWidth, int nCellHeight, DDSURFACEDATA* lpSheetSD,
                      const char* szText);
 bool DDLock(DDSURFACEDATA* lpSD, DDLOCKDESC* lpDesc, void** lplpBits, int nBpp);
-void DDUnlock(DDSURFACEDATA* lpSD);
 BOOL DDDialogMode(BOOL bOn);
 
 // Presentation. DDFlip presents on the Direct3D path (FALSE only for a lost

@@ -312,8 +312,6 @@ bool DDLock(DDSURFACEDATA* lpSD, DDLOCKDESC* lpDesc, void** lplpBits, int nBpp) 
   return true;
 }
 
-void DDUnlock(DDSURFACEDATA*) {}
-
 cSurfaceLock::cSurfaceLock(DDSURFACEDATA* lpSD) {
   DDResolveLinked(&lpSD);
   DDRedirectBackBuffer(&lpSD);

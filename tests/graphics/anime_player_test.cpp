@@ -2,11 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <vector>
 
 #include "base/checked_containers.h"
 
 namespace {
+
+// Builds from sequences ended by a null pointer, each read as far as its
+// control code (a null list changes nothing): the short form of the tables.
+void Build(cAnime& a, const ANIMEFRAME* const* lpSequences) {
+  if (!lpSequences) return;
+  std::vector<std::span<const ANIMEFRAME>> vTable;
+  for (; *lpSequences; ++lpSequences) {
+    size_t k = 0;
+    while ((*lpSequences)[k].nPattern >= 0) ++k;
+    vTable.emplace_back(*lpSequences, k + 1);
+  }
+  a.BuildFrom(vTable);
+}
 
 std::vector<int> Updates(cAnime& a, int n) {
   std::vector<int> v;
@@ -40,7 +54,7 @@ TEST(AnimePlayer, SequencesPlayWithTheirEndingCodes) {
     const ANIMEFRAME* list[] = {a0, a1, nullptr};
     int nFailures = CheckedAccessFailures();
     cAnime a;
-    a.Build(list);
+    Build(a, list);
     ASSERT_TRUE(a.SetAnime(0, TRUE));
     EXPECT_EQ(Updates(a, static_cast<int>(c.want.size())), c.want);
     EXPECT_EQ(CheckedAccessFailures(), nFailures);
@@ -72,7 +86,7 @@ TEST(AnimePlayer, NoInterruptFramesRefuseStartsThatAreNotForced) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     cAnime a;
-    a.Build(list);
+    Build(a, list);
     a.SetAnime(0, TRUE);
     Updates(a, c.nUpdates);
     BOOL b = c.bChange ? a.ChangeAnime(c.nTarget, c.bForce) : a.SetAnime(c.nTarget, c.bForce);
@@ -91,9 +105,9 @@ TEST(AnimePlayer, BuildCopiesUpToTheCodeAndOddTablesStaySafe) {
   cAnime a;
   EXPECT_EQ(a.Update(), 0);  // nothing built
   EXPECT_EQ(a.GetPattern(), 0);
-  a.Build(nullptr);
+  Build(a, nullptr);
   EXPECT_TRUE(a.vAnime.empty());
-  a.Build(list);
+  Build(a, list);
   ASSERT_EQ(a.vAnime.size(), 2u);
   ASSERT_EQ(a.vAnime[0].size(), 3u);
   EXPECT_EQ(a.vAnime[0][1].bNoInterrupt, 1u);
@@ -106,7 +120,7 @@ TEST(AnimePlayer, BuildCopiesUpToTheCodeAndOddTablesStaySafe) {
   EXPECT_EQ(Updates(a, 3), (std::vector<int>{-4, -4, -4}));
   EXPECT_EQ(CheckedAccessFailures(), nFailures);
   // A rebuild starts over from animation 0.
-  a.Build(list);
+  Build(a, list);
   EXPECT_EQ(a.nAnime, 0);
   EXPECT_EQ(a.GetPattern(), 3);
 }
@@ -134,7 +148,7 @@ TEST(AnimePlayer, AdvanceSpendsWholeFramesAtOnceAndStopsAtTheEnd) {
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.nSkip);
     cAnime a;
-    a.Build(list);
+    Build(a, list);
     a.SetAnime(0, TRUE);
     a.Advance(c.nSkip);
     EXPECT_EQ(a.Update(), c.nPattern);
