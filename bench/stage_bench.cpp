@@ -658,7 +658,7 @@ void RunWarmedFrames(benchmark::State& state, const cEdStage& st, int nWarm) {
 void BM_SelfSummoningStageFrame(benchmark::State& state) {
   RunWarmedFrames(state, SelfSummoningStage(0), static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_SelfSummoningStageFrame)->Arg(10)->Arg(30)->Arg(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelfSummoningStageFrame)->Arg(10)->Arg(30)->Arg(120)->Arg(400)->Unit(benchmark::kMillisecond);
 
 // The same loop with 2,000 never-run flows on the chara: the live
 // definitions reach their bound within the first frames, and every later
