@@ -8,12 +8,12 @@
 // may instead be cut into bands of the target's rows, a few per thread (the
 // caller and one band worker fewer than the processors the process may run
 // on, at most three), with its records filed once by the bands they touch.
-// Which of the two ways a large group takes is chosen by their recent
-// times per pixel (cBandChoice): the faster is taken and the other tried
-// now and then, each try the later the more the last one cost, so that on
-// a busy machine, where a stopped worker holds up a whole group, the batch
-// settles on the calling thread and its tries of the bands cost about 2 %
-// of its time, and on a free one it settles on the bands. Each band is
+// Which of the two ways a large group takes is chosen by the mean time per
+// pixel of each way's recent groups, their rare long stops included
+// (cBandChoice): on a busy machine, where a stopped worker holds up a
+// whole group, the batch settles on the calling thread and its tries of
+// the bands cost about 2 % of its time, and on a free one it settles on
+// the bands. Each band is
 // drawn first by the thread whose share it is, the same rows frame after
 // frame. Both ways give the same pixels.
 #include <algorithm>
@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "media/graphics/band_choice.h"
 #include "media/graphics/dd.h"
 #include "media/graphics/dd_batch_state.h"
 #include "media/graphics/dd_internal.h"
@@ -125,55 +126,7 @@ void FileGroupByBands(size_t i, size_t end, int nRows, int nBands) {
   }
 }
 
-// Which way a large group is drawn: in bands, or whole on this thread. The
-// bands win on a machine with cores to spare; on one whose other processes
-// hold its cores, a band worker the system stops mid-band holds up the
-// whole group until it runs again (milliseconds, against a few hundred
-// microseconds for the group), and this thread alone is faster. Each way's
-// time per pixel is kept as a running average of the groups it drew, in
-// which one group can move it by at most four times its value (a stop of
-// this thread is no news about the other way); the faster way is taken.
-// The other way is tried again now and then, as the machine's load
-// changes: a try stands for that way as things are now, and the next comes
-// the later the more this one cost over the faster way, so that tries cost
-// about 2 % of the time at most, however dear the bands have become. Both
-// ways give the same pixels. Drawing thread only.
-class cBandChoice {
- public:
-  bool Banded() {
-    m_bTrying = false;
-    if (m_adNsPerPixel[1] < 0) return true;  // not tried yet
-    if (m_adNsPerPixel[0] < 0) return false;
-    const bool bBandsFaster = m_adNsPerPixel[1] <= m_adNsPerPixel[0];
-    if (++m_nSinceTry < m_nTryEvery) return bBandsFaster;
-    m_nSinceTry = 0;
-    m_bTrying = true;
-    return !bBandsFaster;
-  }
-  void Took(bool bBanded, long long nPixels, std::chrono::steady_clock::duration t) {
-    double& d = m_adNsPerPixel[bBanded ? 1 : 0];
-    const double v = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(t).count()) /
-                     static_cast<double>(std::max(nPixels, 1LL));
-    if (d < 0 || m_bTrying) d = v;
-    else d += (std::min(v, 4 * d) - d) * 0.1;
-    if (!m_bTrying) return;
-    const double dOther = m_adNsPerPixel[bBanded ? 0 : 1];
-    if (d <= dOther) {
-      m_nTryEvery = FIRST_TRY_EVERY;
-      return;
-    }
-    const double dEvery = (d - dOther) / dOther / TRY_SHARE;
-    m_nTryEvery = static_cast<int>(std::clamp(dEvery, static_cast<double>(FIRST_TRY_EVERY), LAST_TRY_EVERY * 1.0));
-  }
-
- private:
-  static constexpr int FIRST_TRY_EVERY = 16, LAST_TRY_EVERY = 4096;
-  static constexpr double TRY_SHARE = 0.02;
-  double m_adNsPerPixel[2] = {-1, -1};  // whole, in bands; -1 until tried
-  int m_nTryEvery = FIRST_TRY_EVERY;
-  int m_nSinceTry = 0;
-  bool m_bTrying = false;
-};
+// Drawing thread only.
 cBandChoice s_BandChoice;
 
 // The group drawn whole, or in bands when it is large and reads nothing of

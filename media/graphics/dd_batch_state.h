@@ -7,9 +7,9 @@
 // rows (media/graphics/row_bands.h) by the band workers and the drawing
 // thread: its records are filed by band once, and each band draws its own
 // in the group's order, so the pixels are those of one thread. The batch
-// picks bands or the calling thread alone by each way's recent time per
-// pixel, trying the other now and then, so a machine whose cores are busy
-// draws on one thread.
+// picks bands or the calling thread alone by each way's recent mean time
+// per pixel (media/graphics/band_choice.h), trying the other now and then,
+// so a machine whose cores are busy draws on one thread.
 #pragma once
 
 #include <climits>

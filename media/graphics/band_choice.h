@@ -1,0 +1,44 @@
+// Which way the draw batch draws a large group: in bands of the target's
+// rows on the band workers and the calling thread, or whole on the calling
+// thread alone. The bands win on a machine with cores to spare; on one
+// whose other processes hold its cores, a band worker the system stops
+// mid-band holds up the whole group until it runs again (milliseconds,
+// against a few hundred microseconds for the group), and this thread alone
+// is faster.
+//
+// Those stops are rare and long, so a way's cost is mostly in its tail:
+// each way is judged by the mean of its recent groups, every sample whole
+// (a sum of their times over a sum of their pixels, each group's weight
+// fading over the next few hundred large groups), never by a clipped
+// average, which would cut away exactly the stops that make the bands
+// dear. A busy machine stops this thread too, in either way; that noise is
+// why the bands, whose stops a short run of groups may not have shown yet,
+// are taken only when their recent mean is clearly below this thread's.
+// The way not taken is tried again now and then as the machine's load
+// changes, the next try the later the more the last one cost over the
+// other way, so that tries cost about 2 % of the time at most.
+// Threads: the drawing thread only.
+#pragma once
+
+#include <chrono>
+
+class cBandChoice {
+ public:
+  // Whether the next large group is drawn in bands.
+  bool Banded();
+  // The group Banded() was just asked for: drawn in bands or not, its
+  // quads' pixels, and the wall time it took.
+  void Took(bool bBanded, long long nPixels, std::chrono::steady_clock::duration t);
+
+ private:
+  struct WAY {
+    double dNs = 0;      // the recent groups' times, each fading
+    double dPixels = 0;  // their pixels, fading alike; 0 until the way is tried
+  };
+  double NsPerPixel(bool bBanded) const;
+
+  WAY m_aWay[2];  // whole, in bands
+  int m_nTryEvery = 16;
+  int m_nSinceTry = 0;
+  bool m_bTrying = false;
+};
