@@ -11,11 +11,11 @@ constexpr double FORGET = 1.0 / 512;
 // The bands are taken only when their recent time per pixel is at most
 // this share of this thread's. A worker's stops come once in tens or
 // hundreds of groups, so a run of band groups without one looks cheaper
-// than the bands are, and on a busy machine the two ways' means come
-// within a fifth of each other, where a wrong pick loses more than a right
-// one gains. Where cores are free the bands take about half this thread's
-// time, well inside.
-constexpr double BANDS_MARGIN = 0.8;
+// than the bands are: where the two ways come close, as on a busy machine,
+// this thread alone is the safer pick. Where cores are free the bands take
+// about half its time, and still most of the gain where they are pinned
+// to fewer cores than the band workers and this thread.
+constexpr double BANDS_MARGIN = 0.9;
 constexpr int FIRST_TRY_EVERY = 16, LAST_TRY_EVERY = 4096;
 // The most the tries of the dearer way may cost, as a share of the time.
 constexpr double TRY_SHARE = 0.02;

@@ -62,7 +62,7 @@ TEST(BandChoice, TheChosenWaysCostAtMostAShadeOverTheCallingThreadAlone) {
       {"busy cores: a stopped worker in one group of ten",
        [](long long g, bool b) { return b ? (g % 10 == 3 ? 8.0 : 0.6) : Whole(g); }, 0.2, 0.0},
       {"busy cores: a long stop in one group of a hundred",
-       [](long long g, bool b) { return b ? (g % 100 == 7 ? 60.0 : 0.5) : Whole(g); }, 0.2, 0.0},
+       [](long long g, bool b) { return b ? (g % 100 == 7 ? 80.0 : 0.5) : Whole(g); }, 0.2, 0.0},
       // Nearly even, and noisy: either way will do.
       {"nearly even", [](long long g, bool b) { return b ? (g % 20 == 0 ? 4.0 : 0.8) : Whole(g); }, 1.0, 0.0},
       {"pinned to fewer cores than threads: the bands always slower",
