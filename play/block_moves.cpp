@@ -51,8 +51,8 @@ const cStageBlock* cStageContext::ScanEdgeCells(cGameObj& obj, int x1, int y1, i
     const cStageBlock* lpBest = nullptr;
     for (int i = 0; i < nSamples; ++i) {
       const int64_t y = y1 + static_cast<int64_t>(i) * (obj.m_nBoxH0 - 1);
-      const cStageBlock* cell = BlockAtCell(x1 >> 5, static_cast<int>(y >> 5));
-      const int k = HitKindOf(cell, obj.m_nSide);
+      const cStageBlock* cell;
+      const int k = KindAtCell(x1 >> 5, static_cast<int>(y >> 5), obj.m_nSide, cell);
       if (k > nBest) nBest = k, lpBest = cell;
     }
     return lpBest;
@@ -62,8 +62,9 @@ const cStageBlock* cStageContext::ScanEdgeCells(cGameObj& obj, int x1, int y1, i
     EDGEBEST best;
     for (int i = 0; i < nSamples; ++i) {
       const int64_t x = x1 + static_cast<int64_t>(i) * (obj.m_nBoxW0 - 1);
-      const cStageBlock* cell = BlockAtCell(static_cast<int>(x >> 5), y1 >> 5);
-      best.Offer(cell, HitKindOf(cell, obj.m_nSide), DistOf(x, nMiddle));
+      const cStageBlock* cell;
+      const int k = KindAtCell(static_cast<int>(x >> 5), y1 >> 5, obj.m_nSide, cell);
+      best.Offer(cell, k, DistOf(x, nMiddle));
     }
     return best.lpCell;
   }
@@ -81,8 +82,9 @@ const cStageBlock* cStageContext::ScanFootCells(cGameObj& obj) {
   EDGEBEST best;
   for (int i = 0; i < nCount; ++i) {
     const int64_t x = (i == nCount - 1) ? xr : xl + static_cast<int64_t>(i) * nStep;
-    const cStageBlock* cell = BlockAtCell(static_cast<int>(x >> 5), row);
-    best.Offer(cell, HitKindOf(cell, obj.m_nSide), DistOf(x, nMiddle));
+    const cStageBlock* cell;
+    const int k = KindAtCell(static_cast<int>(x >> 5), row, obj.m_nSide, cell);
+    best.Offer(cell, k, DistOf(x, nMiddle));
   }
   return best.lpCell;
 }
@@ -92,8 +94,8 @@ const cStageBlock* cStageContext::BestCornerCell(int colLeft, int rowTop, int co
   int nBest = -1;
   const cStageBlock* lpBest = nullptr;
   for (const auto& c : corners) {
-    const cStageBlock* cell = BlockAtCell(c[0], c[1]);
-    const int k = HitKindOf(cell, nSide);
+    const cStageBlock* cell;
+    const int k = KindAtCell(c[0], c[1], nSide, cell);
     if (k > nBest) nBest = k, lpBest = cell;
   }
   return lpBest;

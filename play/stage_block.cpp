@@ -24,6 +24,7 @@ const cStageBlock& cBlockMap::EmptyCell() {
 
 bool cBlockMap::Reset(size_t nCells) {
   clear();
+  m_lpEmpty = &EmptyCell();
   try {
     m_vCell.assign(nCells, 0);
   } catch (const std::bad_alloc&) {

@@ -44,7 +44,7 @@ class cBlockMap {
   // The cell's block; the one shared empty block for a cell without one.
   const cStageBlock& operator[](size_t i) const {
     const uint32_t n = m_vCell[i];
-    return n ? m_dqBlock[n - 1] : EmptyCell();
+    return n ? m_dqBlock[n - 1] : *m_lpEmpty;
   }
   // The cell's own block to change, made empty for a cell without one; null
   // when the map already holds as many blocks as a stage may keep
@@ -60,6 +60,9 @@ class cBlockMap {
 
  private:
   cVector<uint32_t> m_vCell;          // 0: empty, else 1 + index into m_dqBlock
+  // EmptyCell(), looked up once by Reset: the block probes of every chara
+  // read it many times a sub-step. (Any index read lies in a map Reset made.)
+  const cStageBlock* m_lpEmpty = nullptr;
   std::deque<cStageBlock> m_dqBlock;  // deque: addresses stay as it grows
 };
 
