@@ -49,10 +49,18 @@ const cStageBlock* cStageContext::ScanEdgeCells(cGameObj& obj, int x1, int y1, i
   if (x1 == x2) {
     int nBest = -1;
     const cStageBlock* lpBest = nullptr;
+    // A box no taller than a cell often has both ends in one: a cell met
+    // again whose kind cannot change (no conditions) can do no better.
+    int nLastRow = 0;
+    bool bLastFixed = false;
     for (int i = 0; i < nSamples; ++i) {
       const int64_t y = y1 + static_cast<int64_t>(i) * (obj.m_nBoxH0 - 1);
+      const int nRow = static_cast<int>(y >> 5);
+      if (bLastFixed && nRow == nLastRow) continue;
       const cStageBlock* cell;
-      const int k = KindAtCell(x1 >> 5, static_cast<int>(y >> 5), obj.m_nSide, cell);
+      const int k = KindAtCell(x1 >> 5, nRow, obj.m_nSide, cell);
+      nLastRow = nRow;
+      bLastFixed = !cell || cell->m_vecCondition.empty();
       if (k > nBest) nBest = k, lpBest = cell;
     }
     return lpBest;
