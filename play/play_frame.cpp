@@ -153,6 +153,9 @@ int cSceneStage::StepPlayer1() {
     const int r = SweepDefeatedCharas(true);
     if (r != STEP_GO_ON) return r;
   }
+  // Player 1 meets the block charas through the roster too, rather than
+  // walking the whole list several times a sub-step.
+  cBlockCharaRoster roster;
   ApplyBlockEffect(*p);
   if (p->m_bRidingChara) RideCarrier(*p, g_lstChara);
 
