@@ -405,6 +405,10 @@ void cSceneStage::PlayFrame() {
     StepScroll(SCROLL_X);
     StepScroll(SCROLL_Y);
     if (!Player1Defeated()) {
+      // One roster of block charas stands over the three steps: gathered
+      // once, it follows the list's additions and erasures between them
+      // (the steps' own rosters then add nothing).
+      cBlockCharaRoster roster;
       if (outcome(StepCharas(true))) return;
       if (outcome(StepPlayer1())) return;
       if (outcome(StepCharas(false))) return;
