@@ -89,7 +89,6 @@ class cStageContext {
   int KindAtCell(int col, int row, int nSide, const cStageBlock*& cell) const;
 
   // ---- Movement against the block map (block_moves.cpp) ----
-  const cStageBlock* ScanEdgeCells(cGameObj& obj, int x1, int y1, int x2, int y2);
   const cStageBlock* ScanFootCells(cGameObj& obj);
   const cStageBlock* BestCornerCell(int colLeft, int rowTop, int colRight, int rowBottom, int nSide);
   int HitLeftWall(cGameObj& obj);
