@@ -82,6 +82,8 @@ void ForEachBlockCharaNear(CHARALIST& list, const HITBOX& box, F&& f) {
       if (p && p->m_Def.m_bBlockChara && f(*p)) return;
     return;
   }
+  // A stage (or a moment) without block charas: nothing to ask the columns.
+  if (r->m_vBlockChara.empty()) return;
   if (r->m_vNear.size() <= r->m_nDepth) r->m_vNear.resize(r->m_nDepth + 1);
   std::vector<int>& v = r->m_vNear[r->m_nDepth];
   r->m_Columns.Query(box, v);
@@ -145,8 +147,8 @@ void StoreCarrier(cChara& c, const cStageChara& o) {
 // A solid cell of the block map at a stage pixel (for the chara's side).
 bool SolidAt(const cChara& c, double x, double y) {
   if (!g_lpStageContext) return false;
-  const cStageBlock* cell = g_lpStageContext->BlockAtPixel(TruncToInt(x), TruncToInt(y));
-  return cell && cStageContext::HitKindOf(cell, c.m_nSide) != 0;
+  const cStageBlock* cell;
+  return g_lpStageContext->KindAtCell(TruncToInt(x) >> 5, TruncToInt(y) >> 5, c.m_nSide, cell) != 0;
 }
 
 bool CornersInSolid(const cChara& c, const HITBOX& b) {
@@ -507,6 +509,9 @@ cStageChara* FindCarrierBelow(const cChara& c) {
 }
 
 int IsEnclosedByBlockCharas(const cChara& c, const double adEntry[4]) {
+  // With no block chara in the roster no corner can be held: the usual
+  // answer on a stage without them, given before any corner is worked out.
+  if (const cBlockCharaRoster* r = RosterFor(g_lstChara); r && r->m_vBlockChara.empty()) return 0;
   const HITBOX now = BoxOf(c), entry = {adEntry[0], adEntry[1], adEntry[2], adEntry[3]};
   const double px[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
   // The corners asked about, now and at the sub-step's entry.
@@ -531,7 +536,11 @@ int IsEnclosedByBlockCharas(const cChara& c, const double adEntry[4]) {
     bAny = true;
   }
   if (!bAny) return 0;
-  std::vector<const cStageChara*> vNear;
+  // Reused from call to call (game thread only, and the walk below calls
+  // nothing that comes back here): a crowd among block charas asks this of
+  // every chara in every sub-step.
+  static std::vector<const cStageChara*> vNear;
+  vNear.clear();
   if (s_bUseRoster) {
     ForEachBlockCharaNear(g_lstChara, hull, [&](cStageChara& o) {
       if (BoxOverlaps(hull, BoxOf(o)) && IsBlockCharaFor(o, c)) vNear.push_back(&o);

@@ -42,17 +42,28 @@ int DistOf(int64_t x, int64_t nMiddle) {
   return d > INT32_MAX ? INT32_MAX : static_cast<int>(d);
 }
 
-}  // namespace
-
-const cStageBlock* cStageContext::ScanEdgeCells(cGameObj& obj, int x1, int y1, int x2, int y2) {
+// The best cell under an edge of the box, from (x1, y1) to (x2, y2): a
+// column of samples down from (x1, y1), or a row along y1 (a box one pixel
+// wide scans its bottom as a column). In line at each edge's check: every
+// chara scans eight edges a sub-step, and a side wall is always a column.
+[[gnu::always_inline]] inline const cStageBlock* ScanEdgeCells(const cStageContext& ctx, cGameObj& obj, int x1,
+                                                                int y1, int x2, int y2) {
   const int nSamples = ScaleOf(obj) + 1;
   if (x1 == x2) {
     int nBest = -1;
     const cStageBlock* lpBest = nullptr;
+    // A box no taller than a cell often has both ends in one: a cell met
+    // again whose kind cannot change (no conditions) can do no better.
+    int nLastRow = 0;
+    bool bLastFixed = false;
     for (int i = 0; i < nSamples; ++i) {
       const int64_t y = y1 + static_cast<int64_t>(i) * (obj.m_nBoxH0 - 1);
-      const cStageBlock* cell = BlockAtCell(x1 >> 5, static_cast<int>(y >> 5));
-      const int k = HitKindOf(cell, obj.m_nSide);
+      const int nRow = static_cast<int>(y >> 5);
+      if (bLastFixed && nRow == nLastRow) continue;
+      const cStageBlock* cell;
+      const int k = ctx.KindAtCell(x1 >> 5, nRow, obj.m_nSide, cell);
+      nLastRow = nRow;
+      bLastFixed = !cell || cell->m_vecCondition.empty();
       if (k > nBest) nBest = k, lpBest = cell;
     }
     return lpBest;
@@ -62,13 +73,16 @@ const cStageBlock* cStageContext::ScanEdgeCells(cGameObj& obj, int x1, int y1, i
     EDGEBEST best;
     for (int i = 0; i < nSamples; ++i) {
       const int64_t x = x1 + static_cast<int64_t>(i) * (obj.m_nBoxW0 - 1);
-      const cStageBlock* cell = BlockAtCell(static_cast<int>(x >> 5), y1 >> 5);
-      best.Offer(cell, HitKindOf(cell, obj.m_nSide), DistOf(x, nMiddle));
+      const cStageBlock* cell;
+      const int k = ctx.KindAtCell(static_cast<int>(x >> 5), y1 >> 5, obj.m_nSide, cell);
+      best.Offer(cell, k, DistOf(x, nMiddle));
     }
     return best.lpCell;
   }
   return nullptr;
 }
+
+}  // namespace
 
 const cStageBlock* cStageContext::ScanFootCells(cGameObj& obj) {
   const int nScale = ScaleOf(obj);
@@ -81,8 +95,9 @@ const cStageBlock* cStageContext::ScanFootCells(cGameObj& obj) {
   EDGEBEST best;
   for (int i = 0; i < nCount; ++i) {
     const int64_t x = (i == nCount - 1) ? xr : xl + static_cast<int64_t>(i) * nStep;
-    const cStageBlock* cell = BlockAtCell(static_cast<int>(x >> 5), row);
-    best.Offer(cell, HitKindOf(cell, obj.m_nSide), DistOf(x, nMiddle));
+    const cStageBlock* cell;
+    const int k = KindAtCell(static_cast<int>(x >> 5), row, obj.m_nSide, cell);
+    best.Offer(cell, k, DistOf(x, nMiddle));
   }
   return best.lpCell;
 }
@@ -92,8 +107,8 @@ const cStageBlock* cStageContext::BestCornerCell(int colLeft, int rowTop, int co
   int nBest = -1;
   const cStageBlock* lpBest = nullptr;
   for (const auto& c : corners) {
-    const cStageBlock* cell = BlockAtCell(c[0], c[1]);
-    const int k = HitKindOf(cell, nSide);
+    const cStageBlock* cell;
+    const int k = KindAtCell(c[0], c[1], nSide, cell);
     if (k > nBest) nBest = k, lpBest = cell;
   }
   return lpBest;
@@ -102,7 +117,7 @@ const cStageBlock* cStageContext::BestCornerCell(int colLeft, int rowTop, int co
 int cStageContext::SideWall(cGameObj& obj, bool bLeft) {
   if (PassesBlocks(obj)) return 0;
   const int x = TruncToInt(bLeft ? obj.m_dX : obj.m_dRight);
-  const cStageBlock* cell = ScanEdgeCells(obj, x, TruncToInt(obj.m_dY), x, TruncToInt(obj.m_dBottom));
+  const cStageBlock* cell = ScanEdgeCells(*this, obj, x, TruncToInt(obj.m_dY), x, TruncToInt(obj.m_dBottom));
   const int nKind = HitKindOf(cell, obj.m_nSide);
   if (nKind == 0) return 0;
   if (nKind == 2 && obj.m_nType != 1) return 2;
@@ -177,7 +192,7 @@ void cStageContext::CharaHitCeiling(cGameObj& obj) {
 int cStageContext::FloorEdge(cGameObj& obj, bool bCountAir) {
   BLOCKCONTACT* c = obj.Contact();
   const int yb = TruncToInt(obj.m_dBottom);
-  const cStageBlock* cell = ScanEdgeCells(obj, TruncToInt(obj.m_dX), yb, TruncToInt(obj.m_dRight), yb);
+  const cStageBlock* cell = ScanEdgeCells(*this, obj, TruncToInt(obj.m_dX), yb, TruncToInt(obj.m_dRight), yb);
   if (c) c->m_lpFloorBlock = cell;
   const int nKind = HitKindOf(cell, obj.m_nSide);
   if (nKind == 1) {
@@ -213,7 +228,7 @@ int cStageContext::FloorEdge(cGameObj& obj, bool bCountAir) {
 
 int cStageContext::CeilingEdge(cGameObj& obj) {
   const int yt = TruncToInt(obj.m_dY);
-  const cStageBlock* cell = ScanEdgeCells(obj, TruncToInt(obj.m_dX), yt, TruncToInt(obj.m_dRight), yt);
+  const cStageBlock* cell = ScanEdgeCells(*this, obj, TruncToInt(obj.m_dX), yt, TruncToInt(obj.m_dRight), yt);
   const int nKind = HitKindOf(cell, obj.m_nSide);
   if (nKind == 2 && obj.m_nType != 1) return 2;
   if (nKind != 1 && nKind != 2) return 0;

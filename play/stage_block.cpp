@@ -24,6 +24,7 @@ const cStageBlock& cBlockMap::EmptyCell() {
 
 bool cBlockMap::Reset(size_t nCells) {
   clear();
+  m_lpEmpty = &EmptyCell();
   try {
     m_vCell.assign(nCells, 0);
   } catch (const std::bad_alloc&) {
@@ -36,16 +37,20 @@ bool cBlockMap::Reset(size_t nCells) {
 void cBlockMap::clear() {
   cVector<uint32_t>().swap(m_vCell);
   std::deque<cStageBlock>().swap(m_dqBlock);
+  std::vector<cStageBlock*>().swap(m_vBlockAt);
 }
 
 cStageBlock* cBlockMap::Edit(size_t i) {
   uint32_t& n = m_vCell[i];
   if (n == 0) {
     if (!RoomForLive(LIVE_BLOCK, m_dqBlock.size())) return nullptr;
+    // Room first, so that a failed allocation leaves both lists as they were.
+    if (m_vBlockAt.size() == m_vBlockAt.capacity()) m_vBlockAt.reserve(m_vBlockAt.size() * 2 + 16);
     m_dqBlock.push_back(EmptyCell());
+    m_vBlockAt.push_back(&m_dqBlock.back());
     n = static_cast<uint32_t>(m_dqBlock.size());
   }
-  return &m_dqBlock[n - 1];
+  return m_vBlockAt[n - 1];
 }
 
 cStageBlock* cBlockMap::Put(size_t i, const cEdBlock& b) {

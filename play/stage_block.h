@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "base/checked_containers.h"
 #include "play/live_limits.h"
@@ -44,7 +45,7 @@ class cBlockMap {
   // The cell's block; the one shared empty block for a cell without one.
   const cStageBlock& operator[](size_t i) const {
     const uint32_t n = m_vCell[i];
-    return n ? m_dqBlock[n - 1] : EmptyCell();
+    return n ? *m_vBlockAt[n - 1] : *m_lpEmpty;
   }
   // The cell's own block to change, made empty for a cell without one; null
   // when the map already holds as many blocks as a stage may keep
@@ -60,7 +61,13 @@ class cBlockMap {
 
  private:
   cVector<uint32_t> m_vCell;          // 0: empty, else 1 + index into m_dqBlock
+  // EmptyCell(), looked up once by Reset: the block probes of every chara
+  // read it many times a sub-step. (Any index read lies in a map Reset made.)
+  const cStageBlock* m_lpEmpty = nullptr;
   std::deque<cStageBlock> m_dqBlock;  // deque: addresses stay as it grows
+  // The address of each block of m_dqBlock: a probe reads one pointer
+  // rather than working out the deque's place.
+  std::vector<cStageBlock*> m_vBlockAt;
 };
 
 // Written by stage set-up and by block summons on the game thread; read by

@@ -83,9 +83,12 @@ class cStageContext {
   const cStageBlock* BlockAtCell(int col, int row) const;
   // The hit kind of a cell for a side; 0 for no cell.
   static int HitKindOf(const cStageBlock* cell, int nSide);
+  // BlockAtCell and HitKindOf in one: the cell in `cell`, its hit kind
+  // returned. A cell without a block of its own meets nothing, and is
+  // answered without reading a block.
+  int KindAtCell(int col, int row, int nSide, const cStageBlock*& cell) const;
 
   // ---- Movement against the block map (block_moves.cpp) ----
-  const cStageBlock* ScanEdgeCells(cGameObj& obj, int x1, int y1, int x2, int y2);
   const cStageBlock* ScanFootCells(cGameObj& obj);
   const cStageBlock* BestCornerCell(int colLeft, int rowTop, int colRight, int rowBottom, int nSide);
   int HitLeftWall(cGameObj& obj);
@@ -138,6 +141,17 @@ inline const cStageBlock* cStageContext::BlockAtCell(int col, int row) const {
   const size_t i = (static_cast<size_t>(row) << m_nRowShift) + static_cast<size_t>(col);
   if (i >= g_vBlockMap.size()) return nullptr;
   return &g_vBlockMap[i];
+}
+
+inline int cStageContext::KindAtCell(int col, int row, int nSide, const cStageBlock*& cell) const {
+  cell = nullptr;
+  if (col < 0 || row < 0 || col >= (1 << m_nRowShift)) return 0;
+  const size_t i = (static_cast<size_t>(row) << m_nRowShift) + static_cast<size_t>(col);
+  if (i >= g_vBlockMap.size()) return 0;
+  cell = &g_vBlockMap[i];
+  // The shared empty block: no conditions, no hit.
+  if (!g_vBlockMap.HoldsBlock(i)) return 0;
+  return HitKindOf(cell, nSide);
 }
 
 inline const cStageBlock* cStageContext::BlockAtPixel(int x, int y) const { return BlockAtCell(x >> 5, y >> 5); }

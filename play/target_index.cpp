@@ -181,7 +181,7 @@ void cTargetIndex::FileNewcomers() {
 
 void cTargetIndex::File(cChara& c, uint64_t nRank) {
   const int nSlot = static_cast<int>(m_vEntry.size());
-  m_vEntry.push_back(ENTRY{&c, nRank, {}, false, false, false});
+  m_vEntry.push_back(ENTRY{&c, nRank, {}, false, false, false, {}});
   c.SetTargetSlot(nSlot);
   Link(ALL, nSlot);
   Link(BOXES, nSlot);
@@ -249,7 +249,9 @@ int cTargetIndex::CentreCell(int g, int nSlot) {
 
 int cTargetIndex::BoxCell(int nSlot) {
   GRID& G = m_aGrid[BOXES];
-  const cChara& c = *m_vEntry[nSlot].lpChara;
+  ENTRY& e = m_vEntry[nSlot];
+  const cChara& c = *e.lpChara;
+  e.adFiledBox[0] = c.m_dX, e.adFiledBox[1] = c.m_dY, e.adFiledBox[2] = c.m_dRight, e.adFiledBox[3] = c.m_dBottom;
   if (IsWideBox(c)) return G.nCellsX * G.nCellsY;
   const int64_t x = BoxGridPixel(c.m_dX), y = BoxGridPixel(c.m_dY);
   G.nMinX = std::min(G.nMinX, x), G.nMaxX = std::max(G.nMaxX, x);
@@ -261,6 +263,15 @@ int cTargetIndex::BoxCell(int nSlot) {
 }
 
 void cTargetIndex::Refile(int g, int nSlot) {
+  if (g == BOXES) {
+    // The same box (a box that is not a number never compares equal) gives
+    // the same cell and grows nothing.
+    const ENTRY& e = m_vEntry[nSlot];
+    const cChara& c = *e.lpChara;
+    if (e.adFiledBox[0] == c.m_dX && e.adFiledBox[1] == c.m_dY && e.adFiledBox[2] == c.m_dRight &&
+        e.adFiledBox[3] == c.m_dBottom)
+      return;
+  }
   const int nCell = g == BOXES ? BoxCell(nSlot) : CentreCell(g, nSlot);
   if (nCell == m_vEntry[nSlot].aLink[g].nCell) return;
   Unlink(g, nSlot);

@@ -108,6 +108,10 @@ class cTargetIndex {
     bool bOnScreen;          // filed in the on-screen grid
     bool bMarked;            // a box coordinate changed since the last test
     bool bBoxMarked;         // ... since its box was last filed
+    // The box as last filed in the box grid: a chara that was marked but
+    // stands where it stood (a landing puts it back each sub-step) keeps
+    // its cell, and the bounds already hold it.
+    double adFiledBox[4] = {0, 0, 0, 0};
   };
   // Cells of 2^nShift pixels square from the origin; a centre outside lands
   // in a border cell, which reaches to infinity outward. The bounds hold

@@ -135,13 +135,13 @@ class BlockCharaCrowd : public ::testing::Test {
     UseBlockCharaRosterForTests(true);
     ClearScene();
   }
-  static cEdStage Crowd() {
+  static cEdStage Crowd(bool bBlockCharas) {
     cEdStage st = MakeSceneStage(40);
     st.m_bOnScreenOnly = 0;
     st.m_vecChara.push_back(PlacedAt(MakeCharaDef(0, 10), 2, 13));
     const cEdFlow across = MakeFlowOf(FlowTrigger::Always, {MakeStraightMove(3, 15, 8), MakeStraightMove(2, 15, 8)});
     const cEdFlow upDown = MakeFlowOf(FlowTrigger::Always, {MakeStraightMove(6, 10, 6), MakeStraightMove(7, 10, 6)});
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < (bBlockCharas ? 24 : 0); ++i) {
       cEdChara b = MakeEnemyDef(50);
       b.m_bBlockChara = 1;
       b.m_nMoveType = 1;
@@ -150,6 +150,7 @@ class BlockCharaCrowd : public ::testing::Test {
       st.m_vecChara.push_back(PlacedAt(b, 1 + (i * 5) % 38, 8 + i % 4));
     }
     for (const int nScale : {4, 18}) {
+      if (!bBlockCharas) break;
       cEdChara b = MakeEnemyDef(50);
       b.m_bBlockChara = 1;
       b.m_nMoveType = 1;
@@ -167,20 +168,24 @@ class BlockCharaCrowd : public ::testing::Test {
     return st;
   }
   // Every chara's place and state, frame after frame.
-  std::vector<double> Play(bool bRoster, int& nRiding) {
+  std::vector<double> Play(bool bRoster, int& nRiding, bool bBlockCharas = true) {
     UseBlockCharaRosterForTests(bRoster);
-    auto s = PlayScene(Crowd());
+    auto s = PlayScene(Crowd(bBlockCharas));
     EXPECT_EQ(s->m_nState, STAGESTATE_PLAY);
     std::vector<double> v;
     nRiding = 0;
     double dWidest = 0;
     for (auto& c : g_lstChara) dWidest = std::max<double>(dWidest, c->m_dRight - c->m_dX + 1);
-    EXPECT_GT(dWidest, kBoxColumnWidth * kWideBoxColumns);
+    if (bBlockCharas) {
+      EXPECT_GT(dWidest, kBoxColumnWidth * kWideBoxColumns);
+    }
     for (int n = 0; n < 150; ++n) {
       s->Update();
       for (auto& c : g_lstChara) {
         v.insert(v.end(), {static_cast<double>(c->m_nId), c->m_dX, c->m_dY, static_cast<double>(c->m_nHp),
-                           static_cast<double>(c->m_bRidingChara), static_cast<double>(c->m_bDefeated)});
+                           static_cast<double>(c->m_bRidingChara), static_cast<double>(c->m_bDefeated),
+                           static_cast<double>(c->m_bPushedLeft + 2 * c->m_bPushedRight + 4 * c->m_bPushedUp +
+                                               8 * c->m_bPushedDown)});
         nRiding += c->m_bRidingChara;
       }
       if (cPlayer* p = FirstPlayer()) v.insert(v.end(), {p->m_dX, p->m_dY});
@@ -197,6 +202,18 @@ TEST_F(BlockCharaCrowd, TheSamePlayWithAndWithoutTheRosterOfBlockCharas) {
   const std::vector<double> roster = Play(true, nRidingRoster);
   EXPECT_GT(nRidingAll, 0);  // the walkers did meet the block charas
   EXPECT_EQ(nRidingRoster, nRidingAll);
+  ASSERT_EQ(roster.size(), all.size());
+  EXPECT_TRUE(roster == all);
+}
+
+// Without any block chara the walks answer before asking the roster's
+// columns, and the enclosure test before working out its corners: the same
+// play (pushes of the block map included) as the walks over the whole list.
+TEST_F(BlockCharaCrowd, TheSamePlayWithAndWithoutTheRosterWhenThereIsNoBlockChara) {
+  int nRidingAll = 0, nRidingRoster = 0;
+  const std::vector<double> all = Play(false, nRidingAll, false);
+  const std::vector<double> roster = Play(true, nRidingRoster, false);
+  EXPECT_EQ(nRidingAll, 0);
   ASSERT_EQ(roster.size(), all.size());
   EXPECT_TRUE(roster == all);
 }

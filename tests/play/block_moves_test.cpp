@@ -230,3 +230,42 @@ TEST_F(BlockMovesTest, ABlockThatPassesASideLetsThatSideThrough) {
 }
 
 }  // namespace
+
+namespace {
+
+int s_nConditionTests = 0;
+bool CountedOpenCondition(const cEdBlock&) {
+  ++s_nConditionTests;
+  return false;  // the condition does not hold: the block meets nothing
+}
+
+// A wall scan meets one cell twice when the box's top and bottom lie in it.
+// A cell whose kind is fixed is read once; a block with conditions is asked
+// at each sample as before, since asking may change it (a latch) or draw on
+// play's random numbers.
+TEST_F(BlockMovesTest, AWallScanAsksABlockWithConditionsAtEverySample) {
+  cEdStage s = MakeBlockStage(20, 15, 10);
+  PlaceColumn(s, 3, 0, 14, BLOCKHIT_SOLID);
+  PlaceColumn(s, 12, 0, 14, BLOCKHIT_SOLID);
+  for (cEdBlock& b : s.m_vecBlock)
+    if (b.m_nColumn == 12) b.m_vecCondition.resize(1);
+  Start(s);
+  SetBlockConditionTest(&CountedOpenCondition);
+  cTestChara c;
+  // Both ends of a 32-pixel box from a cell's top lie in row 6; the right
+  // edge in column 12.
+  Place(c, CellPx(12) - 8, CellPx(6), 16, 32, 1, 0);
+  s_nConditionTests = 0;
+  EXPECT_EQ(m_Ctx.HitRightWall(c), 0);
+  // Two samples and the kind of the one chosen; the block let it through.
+  EXPECT_EQ(s_nConditionTests, 3);
+  EXPECT_FALSE(c.m_bTouchRight);
+  // The plain wall on the left stops it in the same place of its row.
+  Place(c, CellPx(4) - 4, CellPx(6), 16, 32, 1, 0);
+  EXPECT_EQ(m_Ctx.HitLeftWall(c), 0);
+  EXPECT_TRUE(c.m_bTouchLeft);
+  EXPECT_EQ(c.m_dX, CellPx(4));
+  SetBlockConditionTest(nullptr);
+}
+
+}  // namespace
