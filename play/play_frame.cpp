@@ -206,12 +206,19 @@ int cSceneStage::StepCharas(bool bBlockCharas) {
   // The walkers meet only the block charas, not each other.
   cBlockCharaRoster roster;
   // The walk of the block charas passes over the walkers on one member; a
-  // walker's step reads members all over it, but the carried item (the last
-  // quarter of it) only when it is defeated.
+  // walker's step reads members all over the first part of it, up to the
+  // animation, and the stage chara's flags. What lies between (hit ranges,
+  // effect, gauges, family) and the carried item only a hit, a command, the
+  // drawing or a defeat reads.
   const bool bWhole = !bBlockCharas && g_lstChara.size() >= kAskWholeFrom;
   for (auto& pc : WalkAhead(g_lstChara, [bWhole](const cStageChara& o) {
-         if (bWhole) AskAheadSpan(&o, &o.m_CarriedItem);
-         else AskAhead(&o.m_Def.m_bBlockChara);
+         if (bWhole) {
+           AskAheadSpan(&o, &o.m_nViewLimitPixels);
+           AskAhead(&o.m_bActive);
+           AskAhead(&o.m_bCondLatched);
+         } else {
+           AskAhead(&o.m_Def.m_bBlockChara);
+         }
        })) {
     cStageChara& c = *pc;
     if ((c.m_Def.m_bBlockChara != 0) != bBlockCharas) continue;
