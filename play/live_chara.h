@@ -293,7 +293,74 @@ class cChara : public cGameObj, public BLOCKCONTACT, public cFlowChara {
   // for every chara (its own player's for the start key of a player chara).
   const KEYLOGS* KeyLogsOf(bool bOwnPlayer) const;
 
+  // The members are laid out by how often the walks of every chara read
+  // them: a stage of thousands of charas does not stay in the cache, and
+  // each walk pays a trip to memory for every line of a chara it touches.
+  // First what every sub-step's walks read (the marks, timers, flags and
+  // this sub-step's movement), then the flows, the definition and the
+  // animation; last what only a hit, a flow command, the drawing or a
+  // family tie reads.
+  cSweepMark<SWEEP_CHARAS> m_bDefeated;
+  cSweepMark<SWEEP_CHARAS> m_bRemoved;  // taken out of play (vanished); erased by the sweep
+  int m_bEndRequest = 0;     // a command asked the flow pass to end
+  int32_t m_nHp = 0;
+  int m_nInvincible = 0;
+  int m_bMoveRan = 0;        // a move command ran this frame
+  // Block-chara collision state: the riding record, this sub-step's
+  // displacement and push flags.
+  int m_nCarrierId = 0;
+  int m_bPushedRight = 0, m_bPushedLeft = 0, m_bPushedDown = 0, m_bPushedUp = 0;
+  int m_bStartFall = 0;
+  int m_bOwnMove = 0;
+  // What the flow commands set: the screen pinning (its position further
+  // on), the no-push flags and the move-disabled flag until the next
+  // update.
+  int m_abPinned[2] = {0, 0};
+  int m_abNoPush[2] = {1, 1};
+  int m_bMoveDisabled = 0;
+  int m_bInvincibleSwitch = 0;
+  int m_bTransparent = 0;
+  int m_bFixedFacing = 0;
+  int m_bAutoScrollSync = 0;
+  // What the drawing reads besides the picture (hidden is m_bTransparent,
+  // gone is m_bRemoved, the icon is the mark, the fixed screen place the
+  // pinning): the picture variant flags (bits 0, 1, 2: the anime set's
+  // third, second and first picture offset), and the frames a player's
+  // plain defeat has lasted.
+  int m_nPictureVariant = 0;
+  int m_nDefeatFrames = 0;
+  int16_t m_nMark = 0;       // the flows' "mark": the icon drawn over it, 0 none
+  // The chara ID that flows give ("cid") and target searches match; the
+  // definition's field 6 is its copy count, not an ID.
+  int8_t m_nCharaId = 0;
+  // Its place in the id index (play/id_index.h), -1 when it is not filed.
+  int m_nIdSlot = -1;
+  cList<IMMUNITY> m_lstImmunity;
+  double m_dImpulseX = 0, m_dImpulseY = 0, m_dImpulseYPrev = 0;
+  double m_dSavedBox[4] = {0, 0, 0, 0};
+  double m_dMoveDX = 0, m_dMoveDY = 0;
   cChara* m_lpTarget = nullptr;
+  cVector<cFlowRun> m_vFlowRun;
+  FLOWNUMBERFLAGS m_FlowNumbers;
+  cVector<int32_t> m_vVar;
+  cEdChara m_Def;
+  // m_Def's lists in the stage's total of live definitions; counted again
+  // wherever its flows change.
+  cLiveDefinition m_DefinitionBytes;
+  void CountDefinition() { m_DefinitionBytes.Set(m_Def.HeldListBytes()); }
+  CHARAANIME m_Anime;
+  int m_nViewLimitPixels = 0;
+  HITRANGE m_rcHitBox;
+  HITRANGE m_rcHitBox2;
+  EFFECTRUN m_Effect;
+  GAUGE m_HpGauge;
+  int32_t m_nSp = 0;
+  GAUGE m_SpGauge;
+  double m_dCarrierBox[4] = {0, 0, 0, 0};
+  double m_dPinX = 0, m_dPinY = 0;
+  // The kept warp origin.
+  double m_adWarpOrigin[4] = {0, 0, 0, 0};
+  double m_dSetupX = 0, m_dSetupY = 0;  // the placement's position
   // The charas whose target this chara is, in no particular order, and this
   // chara's place in its own target's list.
   cVector<cChara*> m_vTargetedBy;
@@ -305,66 +372,6 @@ class cChara : public cGameObj, public BLOCKCONTACT, public cFlowChara {
   int m_nCrushState = 0;
   cVector<cChara*> m_vChildren;
   cChara* m_lpParent = nullptr;
-  cEdChara m_Def;
-  // m_Def's lists in the stage's total of live definitions; counted again
-  // wherever its flows change.
-  cLiveDefinition m_DefinitionBytes;
-  void CountDefinition() { m_DefinitionBytes.Set(m_Def.HeldListBytes()); }
-  cVector<cFlowRun> m_vFlowRun;
-  FLOWNUMBERFLAGS m_FlowNumbers;
-  cVector<int32_t> m_vVar;
-  double m_dSetupX = 0, m_dSetupY = 0;  // the placement's position
-  double m_dImpulseX = 0, m_dImpulseY = 0, m_dImpulseYPrev = 0;
-  cSweepMark<SWEEP_CHARAS> m_bDefeated;
-  cSweepMark<SWEEP_CHARAS> m_bRemoved;  // taken out of play (vanished); erased by the sweep
-  int m_bEndRequest = 0;     // a command asked the flow pass to end
-  double m_dSavedBox[4] = {0, 0, 0, 0};
-  int32_t m_nHp = 0;
-  GAUGE m_HpGauge;
-  int32_t m_nSp = 0;
-  GAUGE m_SpGauge;
-  int m_nInvincible = 0;
-  cList<IMMUNITY> m_lstImmunity;
-  EFFECTRUN m_Effect;
-  int m_nViewLimitPixels = 0;
-  HITRANGE m_rcHitBox;
-  HITRANGE m_rcHitBox2;
-  CHARAANIME m_Anime;
-  // What the drawing reads besides the picture (hidden is m_bTransparent,
-  // gone is m_bRemoved, the icon is the mark, the fixed screen place the
-  // pinning): the picture variant flags (bits 0, 1, 2: the anime set's
-  // third, second and first picture offset), and the frames a player's
-  // plain defeat has lasted.
-  int m_nPictureVariant = 0;
-  int m_nDefeatFrames = 0;
-  int m_bMoveRan = 0;        // a move command ran this frame
-  int m_bInvincibleSwitch = 0;
-  int m_bTransparent = 0;
-  int m_bFixedFacing = 0;
-  int m_bAutoScrollSync = 0;
-  int16_t m_nMark = 0;       // the flows' "mark": the icon drawn over it, 0 none
-  // The chara ID that flows give ("cid") and target searches match; the
-  // definition's field 6 is its copy count, not an ID.
-  int8_t m_nCharaId = 0;
-  // Its place in the id index (play/id_index.h), -1 when it is not filed.
-  int m_nIdSlot = -1;
-  // Block-chara collision state: the riding record, this sub-step's
-  // displacement and push flags.
-  int m_nCarrierId = 0;
-  double m_dCarrierBox[4] = {0, 0, 0, 0};
-  double m_dMoveDX = 0, m_dMoveDY = 0;
-  int m_bPushedRight = 0, m_bPushedLeft = 0, m_bPushedDown = 0, m_bPushedUp = 0;
-  int m_bStartFall = 0;
-  int m_bOwnMove = 0;
-  // What the flow commands set: the screen pinning with its position (the
-  // chara's position less the scroll, where the drawing keeps it), the
-  // no-push flags, the move-disabled flag until the next update and the
-  // kept warp origin.
-  int m_abPinned[2] = {0, 0};
-  double m_dPinX = 0, m_dPinY = 0;
-  int m_abNoPush[2] = {1, 1};
-  int m_bMoveDisabled = 0;
-  double m_adWarpOrigin[4] = {0, 0, 0, 0};
 };
 
 // The first player with that id, else the first chara of g_lstChara, else

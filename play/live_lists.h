@@ -76,14 +76,15 @@ inline void AskAhead(const void* lpAt) { __builtin_prefetch(lpAt); }
 // A list at least this long no longer stays in the cache from one walk of
 // it to the next.
 constexpr size_t kAskWholeFrom = 1024;
-// Asks memory for the whole of an object, into the second-level cache: a
-// walk whose work on each object reads members scattered over all of it
-// (a chara's flows, its movement and its flags) waits on memory at each of
-// them otherwise, one after another.
-template <typename T>
-inline void AskAheadWhole(const T& o) {
-  const char* p = reinterpret_cast<const char*>(&o);
-  for (size_t i = 0; i < sizeof(T); i += 64) __builtin_prefetch(p + i, 0, 2);
+// Asks memory for every line of an object from lpFrom up to lpTo, into the
+// second-level cache: a walk whose work on each object reads members
+// scattered over all of that span (a chara's flows, its movement and its
+// flags) waits on memory at each of them otherwise, one after another.
+// Lines the walk never reads are better left out: each ask of a walk of
+// thousands of objects costs a trip to memory.
+inline void AskAheadSpan(const void* lpFrom, const void* lpTo) {
+  const char* p = static_cast<const char*>(lpFrom);
+  for (const char* pEnd = static_cast<const char*>(lpTo); p < pEnd; p += 64) __builtin_prefetch(p, 0, 2);
 }
 
 template <typename LIST, typename FN>

@@ -99,28 +99,17 @@ int cSceneStage::SweepDefeatedCharas(bool bErase) {
   return STEP_GO_ON;
 }
 
-void cSceneStage::CountLifeTimes() {
-  // The life time first: most objects have none, and it lies apart from the
-  // marks in the object, which a walk of thousands would read in vain.
-  for (auto& c : WalkAhead(g_lstChara, [](const cStageChara& o) { AskAhead(&o.m_nLifeTime); })) {
-    if (c->m_nLifeTime == INT32_MAX || c->m_bDefeated || c->m_bRemoved) continue;
-    if (--c->m_nLifeTime < 0) c->m_bRemoved = 1;
-  }
-  for (auto& it : WalkAhead(g_lstItem, [](const cItemObj& o) { AskAhead(&o.m_nLifeTime); })) {
-    if (it->m_nLifeTime == INT32_MAX || it->m_bRemoved) continue;
-    if (--it->m_nLifeTime < 0) it->m_bRemoved = 1;
-  }
-  SweepCharas();
-  SweepItems();
-}
-
-void cSceneStage::KeepHouse() {
+void cSceneStage::KeepHouse(bool bCountLifeTimes) {
   auto keep = [](cChara& c) {
     c.CharaCountInvincible();
     c.CharaClearContacts();
     BeginSubStepMove(c);
   };
+  // One walk does both for each chara: each touches only the chara in
+  // hand, so the order of their effects is the two walks'. The life time
+  // lies apart from the other members, on the line of the box.
   for (auto& c : WalkAhead(g_lstChara, [](const cStageChara& o) {
+         AskAhead(&o.m_nLifeTime);
          AskAhead(&o.m_bRemoved);
          AskAhead(&o.m_nInvincible);
          AskAhead(&o.m_lstImmunity);
@@ -129,8 +118,20 @@ void cSceneStage::KeepHouse() {
          AskAhead(&o.m_dX);
          AskAhead(&o.m_dBottom);
          AskAhead(&o.m_dSavedBox);
-       }))
+       })) {
+    if (bCountLifeTimes && c->m_nLifeTime != INT32_MAX && !c->m_bDefeated && !c->m_bRemoved &&
+        --c->m_nLifeTime < 0)
+      c->m_bRemoved = 1;
     if (!c->m_bRemoved) keep(*c);
+  }
+  if (bCountLifeTimes) {
+    for (auto& it : WalkAhead(g_lstItem, [](const cItemObj& o) { AskAhead(&o.m_nLifeTime); })) {
+      if (it->m_nLifeTime == INT32_MAX || it->m_bRemoved) continue;
+      if (--it->m_nLifeTime < 0) it->m_bRemoved = 1;
+    }
+    SweepCharas();
+    SweepItems();
+  }
   if (cPlayer* p = ::FirstPlayer()) {
     keep(*p);
     p->PlayerSaveDir();
@@ -208,11 +209,19 @@ int cSceneStage::StepCharas(bool bBlockCharas) {
   // The walkers meet only the block charas, not each other.
   cBlockCharaRoster roster;
   // The walk of the block charas passes over the walkers on one member; a
-  // walker's step reads members all over it.
+  // walker's step reads members all over the first part of it, up to the
+  // animation, and the stage chara's flags. What lies between (hit ranges,
+  // effect, gauges, family) and the carried item only a hit, a command, the
+  // drawing or a defeat reads.
   const bool bWhole = !bBlockCharas && g_lstChara.size() >= kAskWholeFrom;
   for (auto& pc : WalkAhead(g_lstChara, [bWhole](const cStageChara& o) {
-         if (bWhole) AskAheadWhole(o);
-         else AskAhead(&o.m_Def.m_bBlockChara);
+         if (bWhole) {
+           AskAheadSpan(&o, &o.m_nViewLimitPixels);
+           AskAhead(&o.m_bActive);
+           AskAhead(&o.m_bCondLatched);
+         } else {
+           AskAhead(&o.m_Def.m_bBlockChara);
+         }
        })) {
     cStageChara& c = *pc;
     if ((c.m_Def.m_bBlockChara != 0) != bBlockCharas) continue;
@@ -399,9 +408,9 @@ void cSceneStage::PlayFrame() {
     m_nSubStep = k;
     ++m_nSubStepCount;
     EvaluateCharaConditions(m_Shots);
-    if (!Player1Defeated()) CountLifeTimes();
-    // The charas' timers run on, player 1's defeat or not.
-    KeepHouse();
+    // The charas' timers run on, player 1's defeat or not; their life
+    // times only while player 1 stands.
+    KeepHouse(!Player1Defeated());
     StepScroll(SCROLL_X);
     StepScroll(SCROLL_Y);
     if (!Player1Defeated()) {

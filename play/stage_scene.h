@@ -315,11 +315,11 @@ class cSceneStage : public cStageContext, public cFlowStage {
   // frame ends); otherwise, with bErase, the defeated and removed charas
   // and items leave their lists (0).
   int SweepDefeatedCharas(bool bErase);
-  // Every chara's and item's life time counts down; below 0 it leaves.
-  void CountLifeTimes();
   // The charas' and player 1's state of a new sub-step: invincibility
-  // counted, wall contacts cleared, box remembered for a squeeze.
-  void KeepHouse();
+  // counted, wall contacts cleared, box remembered for a squeeze; with
+  // bCountLifeTimes every chara's and item's life time counts down first,
+  // and below 0 it leaves.
+  void KeepHouse(bool bCountLifeTimes);
   // Player 1's sub-step: 0, 1 finish, 2 defeat, 3 the frame ends.
   int StepPlayer1();
   // The block charas' pass (short form) or the other charas' (long form):
