@@ -138,7 +138,10 @@ int cStageChara::StepX() {
     m_dSpeedX += m_dSpeedX2;
   }
   const int r = MoveX(2);
-  OnMovedX();
+  // The move's own clamp: a second (the move hook) changes nothing unless
+  // the first put the box back inside the stage (3), as a box larger than
+  // the stage may be put back again.
+  if (r == 3) OnMovedX();
   return r == 3 ? 4 : r;
 }
 
@@ -149,7 +152,9 @@ int cStageChara::StepY() {
     m_dSpeedY += m_dSpeedY2;
   }
   const int r = MoveY(2);
-  OnMovedY();
+  // As in StepX: the hook's clamp only after one that moved the box (3 at
+  // the top, 6 at the bottom).
+  if (r == 3 || r == 6) OnMovedY();
   if (m_nNoGravity == 0) return (r == 5 || r == 6) ? 7 : r;
   return (r == 3 || r == 6) ? 8 : r;
 }

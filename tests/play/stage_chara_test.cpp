@@ -95,6 +95,15 @@ TEST_F(StageCharaTest, StepResultsReportThePaddedEdgesAndTheFall) {
   f.m_dY = m_Ctx.PaddedExtent(SCROLL_Y) - 10.0;
   f.m_dSpeedY2 = 20.0;
   EXPECT_EQ(f.StepY(), 8);
+  // A box wider than the padded stage, put back at its left end by the
+  // step's clamp, is put back again by the move hook's: its far end then.
+  cStageChara& w = AddEnemy(MakeEnemyDef(5), 5, 11);
+  const int nPadded = m_Ctx.PaddedExtent(SCROLL_X);
+  w.m_nBoxW = nPadded + 100;
+  w.m_dX = -5.0;
+  EXPECT_EQ(w.StepX(), 4);
+  EXPECT_EQ(w.m_dX, -100.0);
+  EXPECT_EQ(w.m_dRight, nPadded - 1.0);
 }
 
 TEST_F(StageCharaTest, AJumpIsRefusedWithZeroWhileInTheAir) {
