@@ -18,11 +18,13 @@ void EvaluateCharaConditions(cShotLists& shots) {
   if (cVector<uint8_t>* sw = g_CharaScene.m_lpSwitches) std::fill(sw->begin(), sw->end(), 0);
 
   // A chara already taken out waits only for the sweep. Every member the
-  // tests read is asked for ahead: most lie on lines of their own.
+  // tests read is asked for ahead: most lie on lines of their own. The
+  // mode and latch of the conditions are read only where there are
+  // conditions, which most charas have none of: their line is not asked
+  // for.
   for (auto& pc : WalkAhead(g_lstChara, [](const cStageChara& o) {
          AskAhead(&o.m_bRemoved);
          AskAhead(&o.m_Def.m_vecCondition);
-         AskAhead(&o.m_Def.m_nCondMode);
          AskAhead(&o.m_Def.m_bSwitchLinked);
          AskAhead(&o.m_bCondLatched);
          AskAhead(&o.m_bEnabled);
@@ -32,7 +34,9 @@ void EvaluateCharaConditions(cShotLists& shots) {
        })) {
     cStageChara& c = *pc;
     if (c.m_bRemoved) continue;
-    if (CheckConditionList(c.m_Def.m_vecCondition, c.m_Def.m_nCondMode, c.m_Def.m_nCondLatch, c.m_bCondLatched, c)) {
+    const cEdChara& d = c.m_Def;
+    if (d.m_vecCondition.empty() ||
+        CheckConditionList(d.m_vecCondition, d.m_nCondMode, d.m_nCondLatch, c.m_bCondLatched, c)) {
       c.m_bEnabled = 1;
       c.m_bOnScreen = c.IsOnScreen();
       c.StageCharaUpdateActive();

@@ -300,44 +300,45 @@ class cChara : public cGameObj, public BLOCKCONTACT, public cFlowChara {
   // this sub-step's movement), then the flows, the definition and the
   // animation; last what only a hit, a flow command, the drawing or a
   // family tie reads.
+  // The box at the sub-step's start, the immunities and the marks: every
+  // sub-step's housekeeping reads them, on one line.
+  double m_dSavedBox[4] = {0, 0, 0, 0};
+  cList<IMMUNITY> m_lstImmunity;
   cSweepMark<SWEEP_CHARAS> m_bDefeated;
   cSweepMark<SWEEP_CHARAS> m_bRemoved;  // taken out of play (vanished); erased by the sweep
-  int m_bEndRequest = 0;     // a command asked the flow pass to end
-  int32_t m_nHp = 0;
   int m_nInvincible = 0;
-  int m_bMoveRan = 0;        // a move command ran this frame
-  // Block-chara collision state: the riding record, this sub-step's
-  // displacement and push flags.
-  int m_nCarrierId = 0;
+  // Block-chara collision state: this sub-step's push flags, displacement
+  // (further on) and the riding record.
   int m_bPushedRight = 0, m_bPushedLeft = 0, m_bPushedDown = 0, m_bPushedUp = 0;
-  int m_bStartFall = 0;
-  int m_bOwnMove = 0;
-  // What the flow commands set: the screen pinning (its position further
-  // on), the no-push flags and the move-disabled flag until the next
-  // update.
-  int m_abPinned[2] = {0, 0};
-  int m_abNoPush[2] = {1, 1};
-  int m_bMoveDisabled = 0;
-  int m_bInvincibleSwitch = 0;
-  int m_bTransparent = 0;
-  int m_bFixedFacing = 0;
-  int m_bAutoScrollSync = 0;
   // What the drawing reads besides the picture (hidden is m_bTransparent,
   // gone is m_bRemoved, the icon is the mark, the fixed screen place the
-  // pinning): the picture variant flags (bits 0, 1, 2: the anime set's
-  // third, second and first picture offset), and the frames a player's
-  // plain defeat has lasted.
+  // pinning, its position further on): the picture variant flags (bits 0,
+  // 1, 2: the anime set's third, second and first picture offset), and the
+  // frames a player's plain defeat has lasted.
+  int m_abPinned[2] = {0, 0};
   int m_nPictureVariant = 0;
-  int m_nDefeatFrames = 0;
+  int m_bTransparent = 0;
   int16_t m_nMark = 0;       // the flows' "mark": the icon drawn over it, 0 none
   // The chara ID that flows give ("cid") and target searches match; the
   // definition's field 6 is its copy count, not an ID.
   int8_t m_nCharaId = 0;
+  int m_nDefeatFrames = 0;
+  int m_bEndRequest = 0;     // a command asked the flow pass to end
+  int32_t m_nHp = 0;
+  int m_bMoveRan = 0;        // a move command ran this frame
+  int m_bStartFall = 0;
+  int m_bOwnMove = 0;
+  // What the flow commands set: the no-push flags and the move-disabled
+  // flag until the next update.
+  int m_abNoPush[2] = {1, 1};
+  int m_bMoveDisabled = 0;
+  int m_nCarrierId = 0;
+  int m_bInvincibleSwitch = 0;
+  int m_bFixedFacing = 0;
+  int m_bAutoScrollSync = 0;
   // Its place in the id index (play/id_index.h), -1 when it is not filed.
   int m_nIdSlot = -1;
-  cList<IMMUNITY> m_lstImmunity;
   double m_dImpulseX = 0, m_dImpulseY = 0, m_dImpulseYPrev = 0;
-  double m_dSavedBox[4] = {0, 0, 0, 0};
   double m_dMoveDX = 0, m_dMoveDY = 0;
   cChara* m_lpTarget = nullptr;
   cVector<cFlowRun> m_vFlowRun;

@@ -11,8 +11,10 @@
 struct DDSURFACEDATA;
 
 // Final: the search index (play/target_index.h) knows its charas by this
-// exact type.
-class cStageChara final : public cChara {
+// exact type. On a line of its own: its members are laid out by line
+// (play/live_chara.h), so that each walk of thousands of charas reads as
+// few lines of each as it can.
+class alignas(64) cStageChara final : public cChara {
  public:
   void ScaleBoxes(int nScale) override;
   void OnMovedX() override { ClampX(2); }
@@ -38,9 +40,9 @@ class cStageChara final : public cChara {
   // The icon drawn as a small cell when it shows this frame.
   void StageCharaDrawIcon(DDSURFACEDATA* lpDst, int bPaused);
 
-  // The flags every sub-step's walks read lie together, before the
-  // carried item.
-  int m_bActive = 0;
+  // The flags every sub-step's walks read lie together on one line, before
+  // the carried item.
+  alignas(64) int m_bActive = 0;
   int m_bIgnoreViewX = 0, m_bIgnoreViewY = 0;
   int m_bPresent = 0;
   int m_bAppeared = 0;
