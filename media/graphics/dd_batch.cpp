@@ -131,7 +131,7 @@ cBandChoice s_BandChoice;
 
 // The group drawn whole, or in bands when it is large and reads nothing of
 // what it writes (a group that draws a target onto itself would read rows
-// another band is writing), as the faster way lately.
+// another band is writing), as cBandChoice picks.
 void DrawGroup(size_t i, size_t end) {
   const DDBATCHDATA& first = g_vBatchData[i];
   const cPixelBuffer* lpDst = DDSurfacePixels(first.lpDstSD);
