@@ -18,7 +18,7 @@ constexpr double FORGET = 1.0 / 512;
 constexpr double BANDS_MARGIN = 0.9;
 constexpr int FIRST_TRY_EVERY = 16, LAST_TRY_EVERY = 4096;
 // The most the tries of the dearer way may cost, as a share of the time.
-constexpr double TRY_SHARE = 0.02;
+constexpr double TRY_SHARE = 0.01;
 
 }  // namespace
 

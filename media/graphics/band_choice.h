@@ -16,7 +16,9 @@
 // are taken only when their recent mean is clearly below this thread's.
 // The way not taken is tried again now and then as the machine's load
 // changes, the next try the later the more the last one cost over the
-// other way, so that tries cost about 2 % of the time at most.
+// other way, so that by the recent means the tries cost about 1 % of the
+// time (measured on a busy machine, 1 to 5 % over this thread alone, as
+// the few tries of a dear way show fewer of its stops than it has).
 // Threads: the drawing thread only.
 #pragma once
 

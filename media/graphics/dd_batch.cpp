@@ -12,10 +12,9 @@
 // pixel of each way's recent groups, their rare long stops included
 // (cBandChoice): on a busy machine, where a stopped worker holds up a
 // whole group, the batch settles on the calling thread and its tries of
-// the bands cost about 2 % of its time, and on a free one it settles on
-// the bands. Each band is
-// drawn first by the thread whose share it is, the same rows frame after
-// frame. Both ways give the same pixels.
+// the bands cost a few per cent of its time, and on a free one it settles
+// on the bands. Each band is drawn first by the thread whose share it is,
+// the same rows frame after frame. Both ways give the same pixels.
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -131,7 +130,7 @@ cBandChoice s_BandChoice;
 
 // The group drawn whole, or in bands when it is large and reads nothing of
 // what it writes (a group that draws a target onto itself would read rows
-// another band is writing), as the faster way lately.
+// another band is writing), as cBandChoice picks.
 void DrawGroup(size_t i, size_t end) {
   const DDBATCHDATA& first = g_vBatchData[i];
   const cPixelBuffer* lpDst = DDSurfacePixels(first.lpDstSD);
