@@ -106,8 +106,8 @@ void cSceneStage::KeepHouse(bool bCountLifeTimes) {
     BeginSubStepMove(c);
   };
   // One walk does both for each chara: each touches only the chara in
-  // hand, so the order of their effects is the two walks'. The life time
-  // lies apart from the other members, on the line of the box.
+  // hand, so the order of their effects is that of two walks. The life
+  // time lies on the object's first line, apart from the other members.
   for (auto& c : WalkAhead(g_lstChara, [](const cStageChara& o) {
          AskAhead(&o.m_nLifeTime);
          AskAhead(&o.m_bRemoved);
