@@ -36,6 +36,10 @@ struct ReportedSize<cStageBlock> {
 // chara may keep pointing at the block under its feet.
 class cBlockMap {
  public:
+  cBlockMap() = default;
+  // A copy's block addresses would point into the original's blocks.
+  cBlockMap(const cBlockMap&) = delete;
+  cBlockMap& operator=(const cBlockMap&) = delete;
   // nCells empty cells in place of the map; false, with the map left empty,
   // when there is no memory for them.
   bool Reset(size_t nCells);
