@@ -7,6 +7,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/window.h"
+#include "platform/x11_display.h"
 
 namespace {
 
@@ -93,9 +94,7 @@ void StopGathering() {
 
 bool OpenDialogWindow(int w, int h, const std::string& utf8Title) {
   if (s_pDlgWindow) return false;
-  // As for the game window: SIGTERM must still end the process at once.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!StartDisplayVideo()) return false;
   s_bDlgVideo = true;
   s_pDlgWindow = SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
   if (s_pDlgWindow) s_pDlgRenderer = SDL_CreateRenderer(s_pDlgWindow, -1, SDL_RENDERER_SOFTWARE);
@@ -172,6 +171,8 @@ void SetDialogTextInputArea(int x, int y, int w, int h) {
 }
 
 int SystemMessageBox(const std::string& utf8Text, const std::string& utf8Caption, UINT type) {
+  // SDL's box would try the display again, to no avail.
+  if (NoDisplayToShowOn()) return 0;
   struct BUTTON {
     int nId;
     const char* pszText;

@@ -149,13 +149,7 @@ void PumpWindowEvents() {
 }
 
 bool OpenSdlWindow(std::string_view cp932Title) {
-  // SIGTERM must end the process at once (the single-instance rule
-  // terminates the other copy); SDL would turn it into a quit event.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
-    return false;
-  }
+  if (!StartDisplayVideo()) return false;
   std::string title = Cp932ToUtf8(cp932Title);
   s_pWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kClientWidth,
                                kClientHeight, SDL_WINDOW_HIDDEN);

@@ -1,8 +1,16 @@
 // The real program in a real window on a virtual display of its own, as a
 // person meets it: the start-up dialog is on the screen with the keyboard,
 // Return starts the game, and what the window then shows is what the
-// program draws headless.
+// program draws headless; with no display, or one that goes away, it ends
+// with 1 rather than wait unseen.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
 
 #include <fstream>
 #include <iterator>
@@ -36,9 +44,10 @@ void WriteTitleProject(const cTempFolder& folder, const char* pszWindowMode) {
 }
 
 // nExitAfter 0: the run goes on until it is closed.
-pid_t StartInWindow(const cTempFolder& folder, const cXvfb& x, int nExitAfter) {
+pid_t StartOnDisplay(const cTempFolder& folder, const std::string& display, int nExitAfter) {
   Env env = {{"TARVOLIN4_HEADLESS", ""},
-             {"DISPLAY", x.Display()},
+             {"DISPLAY", display},
+             {"WAYLAND_DISPLAY", ""},
              // The display's own libraries keep a few allocations to the end;
              // ours are checked headless.
              {"ASAN_OPTIONS", "detect_leaks=0"},
@@ -50,6 +59,10 @@ pid_t StartInWindow(const cTempFolder& folder, const cXvfb& x, int nExitAfter) {
     env["TARVOLIN4_FAST"] = "1";
   }
   return StartGame(folder.Path(), env, folder.Path() + "/stderr.txt");
+}
+
+pid_t StartInWindow(const cTempFolder& folder, const cXvfb& x, int nExitAfter) {
+  return StartOnDisplay(folder, x.Display(), nExitAfter);
 }
 
 // The game's window once it is mapped and has the keyboard focus (its X
@@ -127,6 +140,95 @@ TEST_F(WindowE2e, TheStartupDialogIsOnTheScreenAndReturnStartsTheTitle) {
   ASSERT_EQ(WaitExit(pid, 90000), 0) << folder.ReadFile("stderr.txt");
   EXPECT_EQ(folder.ReadFile("user_data/Boot.dat"), BootFile(1, 0));
   ExpectTheHeadlessTitle(folder);
+}
+
+// The display goes away while the program waits on it, in the start-up
+// dialog or in the game's window: the program ends with 1 and says why,
+// rather than wait for ever on nothing.
+TEST_F(WindowE2e, ALostDisplayEndsTheProgramWithOne) {
+  struct CASE {
+    const char* pszWhere;
+    uint32_t nHide;  // 0: the start-up dialog asks
+  } cases[] = {{"the start-up dialog", 0}, {"the title in the game window", 1}};
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.pszWhere);
+    cTempFolder folder;
+    m_pX = std::make_unique<cXvfb>("1024x768x24");
+    ASSERT_FALSE(m_pX->Display().empty()) << "Xvfb did not start";
+    WriteTitleProject(folder, "1");
+    if (HasFatalFailure()) return;
+    folder.WriteFile("user_data/Boot.dat", BootFile(1, c.nHide));
+    const pid_t pid = StartInWindow(folder, *m_pX, 0);
+    ASSERT_GT(pid, 0);
+    if (WaitForFocusedWindow(*m_pX, pid).empty()) {
+      const std::string screen = DisplayState(*m_pX, pid);
+      const int nExit = WaitExit(pid, 1);
+      FAIL() << "no window of the game on the screen (exit " << nExit << ")\n" << screen << "\n"
+             << folder.ReadFile("stderr.txt");
+    }
+    m_pX.reset();  // the server ends
+    EXPECT_EQ(WaitExit(pid, 30000), 1) << folder.ReadFile("stderr.txt");
+    EXPECT_NE(folder.ReadFile("stderr.txt").find("the connection to the display"), std::string::npos)
+        << folder.ReadFile("stderr.txt");
+  }
+}
+
+namespace {
+
+// A display number no X server can take while this lives: its listening
+// name (the abstract socket every server binds first) is held here, with
+// nobody listening on it, so a client's connection is refused.
+class cDeadDisplay {
+ public:
+  cDeadDisplay() {
+    for (int n = 59000; n < 59500 && m_nFd < 0; ++n) {
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      if (fd < 0) return;
+      sockaddr_un a{};
+      a.sun_family = AF_UNIX;
+      const std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+      std::memcpy(a.sun_path + 1, name.data(), name.size());  // sun_path[0] 0: abstract
+      const socklen_t len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+      if (::bind(fd, reinterpret_cast<sockaddr*>(&a), len) == 0 && ::access(name.c_str(), F_OK) != 0) {
+        m_nFd = fd;
+        m_strDisplay = ":" + std::to_string(n);
+      } else {
+        ::close(fd);
+      }
+    }
+  }
+  ~cDeadDisplay() {
+    if (m_nFd >= 0) ::close(m_nFd);
+  }
+  cDeadDisplay(const cDeadDisplay&) = delete;
+  cDeadDisplay& operator=(const cDeadDisplay&) = delete;
+  // ":N", or "" when no number was free.
+  const std::string& Display() const { return m_strDisplay; }
+
+ private:
+  int m_nFd = -1;
+  std::string m_strDisplay;
+};
+
+}  // namespace
+
+// A display that cannot be opened: the program does not fall back to a
+// window no one sees (where the start-up dialog, or the box that tells
+// the window cannot be made, would wait for ever), it ends with 1 and says
+// why.
+TEST(DisplayE2e, WithNoDisplayToOpenTheProgramEndsWithOne) {
+  const cDeadDisplay dead;
+  ASSERT_FALSE(dead.Display().empty());
+  cTempFolder folder;
+  WriteTitleProject(folder, "1");
+  if (HasFatalFailure()) return;
+  folder.WriteFile("user_data/Boot.dat", BootFile(1, 0));  // the dialog would ask
+  const pid_t pid = StartOnDisplay(folder, dead.Display(), 0);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitExit(pid, 30000), 1) << folder.ReadFile("stderr.txt");
+  const std::string err = folder.ReadFile("stderr.txt");
+  EXPECT_NE(err.find("no display can be opened (DISPLAY=\"" + dead.Display() + "\""), std::string::npos) << err;
+  EXPECT_FALSE(folder.Exists("shots/frame-00120.png"));
 }
 
 // Full screen (WindowMode=0) on a bare X server: the window covers the
