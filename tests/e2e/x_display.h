@@ -1,6 +1,9 @@
 // A virtual X display of a test's own (Xvfb on the first free display
 // number, which it reports itself), and the X tools a test drives it with:
 // several test runs may share the machine, so no display number is fixed.
+// Servers started at once never share a number: each first binds the
+// number's abstract socket, which fails while another holds it, and
+// clients connect through that socket first.
 #pragma once
 
 #include <poll.h>
@@ -46,7 +49,11 @@ class cXvfb {
       ::close(fds[0]);
       ::dup2(fds[1], 3);
       if (fds[1] != 3) ::close(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+      // -noreset: an X server resets when its last client leaves, and drops
+      // the connections that arrive meanwhile. The test's tools come and go
+      // while the game connects; on a busy machine the reset is slow and the
+      // game's connection would be dropped now and then.
+      ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
                static_cast<char*>(nullptr));
       ::_exit(127);
     }
