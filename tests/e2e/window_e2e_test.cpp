@@ -163,7 +163,8 @@ TEST_F(WindowE2e, ALostDisplayEndsTheProgramWithOne) {
     if (WaitForFocusedWindow(*m_pX, pid).empty()) {
       const std::string screen = DisplayState(*m_pX, pid);
       const int nExit = WaitExit(pid, 1);
-      FAIL() << "no window of the game on the screen (exit " << nExit << ")\n" << screen << "\n"
+      FAIL() << "no window of the game on the screen (exit " << nExit << ")\n"
+             << screen << "\n"
              << folder.ReadFile("stderr.txt");
     }
     m_pX.reset();  // the server ends
@@ -227,7 +228,10 @@ TEST(DisplayE2e, WithNoDisplayToOpenTheProgramEndsWithOne) {
   ASSERT_GT(pid, 0);
   EXPECT_EQ(WaitExit(pid, 30000), 1) << folder.ReadFile("stderr.txt");
   const std::string err = folder.ReadFile("stderr.txt");
-  EXPECT_NE(err.find("no display can be opened (DISPLAY=\"" + dead.Display() + "\""), std::string::npos) << err;
+  const std::string said = "no display can be opened (DISPLAY=\"" + dead.Display() + "\"";
+  const size_t at = err.find(said);
+  EXPECT_NE(at, std::string::npos) << err;
+  EXPECT_EQ(err.find(said, at + 1), std::string::npos) << "said more than once\n" << err;
   EXPECT_FALSE(folder.Exists("shots/frame-00120.png"));
 }
 
