@@ -22,26 +22,23 @@ struct TARGETPOINT {
 
 class cCommandRun {
  public:
-  // What the runner and the move commands read at every step come first,
-  // on the first line of a run of commands; what a command reads when it
-  // starts or only some commands use, behind.
   cEdCommand* m_lpCommand = nullptr;  // not owned
   int32_t m_bDone = 0;
-  int32_t m_nFramesLeft = 0;  // 0: not started (or finished)
   int32_t m_nDuration = 0;    // frames, fixed when the run state is built
-  int32_t m_bMoveStarted = 0;   // also the tick counter of executors acting every T frames
-  int32_t m_bMoveStarted2 = 0;
-  int32_t m_nPrevFacing = 0;
-  int32_t m_nFacingRequest = 0;
+  int32_t m_nFramesLeft = 0;  // 0: not started (or finished)
   uint8_t m_nDirection = 0;
-  double m_dVelocityX = 0, m_dVelocityY = 0;
-  double m_dSpeed = 0;
-  double m_dPhaseX = 0, m_dPhaseY = 0;
-  double m_dSpeed2 = 0;
   int32_t m_nTargetX = 0, m_nTargetY = 0;
+  double m_dSpeed = 0;
   int16_t m_nAngle = 0;
   int32_t m_nRadius = 0, m_nStartAngle = 0;
   cVector<TARGETPOINT> m_vTargetPoint;
+  double m_dVelocityX = 0, m_dVelocityY = 0;
+  int32_t m_nFacingRequest = 0;
+  int32_t m_bMoveStarted = 0;   // also the tick counter of executors acting every T frames
+  int32_t m_bMoveStarted2 = 0;
+  double m_dPhaseX = 0, m_dPhaseY = 0;
+  double m_dSpeed2 = 0;
+  int32_t m_nPrevFacing = 0;
 };
 
 // The parameters an executor reads: the command's list, zero-padded to its

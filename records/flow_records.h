@@ -102,16 +102,12 @@ class cEdCommand : public cEdRecord {
   int16_t m_nSound{};           // 6 Sound database index
   uint8_t m_byOnScreenOnly{};   // 7 sounds only while the chara is on screen
   int16_t m_nAnime{};           // 8 Anime database index
-  // What every step of a running command reads (the fields above, its
-  // parameters, its move) lies together at the front, what few commands
-  // read behind it: a stage of thousands of charas steps their commands
-  // from memory, a line at a time. The file order is the registration's.
-  cVector<int32_t> m_vParam;
+  std::string m_strText;      // the program of a RunCode command
   // Copies of a command share these, as the records always have.
   std::shared_ptr<cEdMove> m_pMove;
   std::shared_ptr<cEdShot> m_pShot;
-  std::string m_strText;      // the program of a RunCode command
   cVector<cEdFlow> m_vecFlow;
+  cVector<int32_t> m_vParam;
 };
 
 class cEdFlow : public cEdRecord {
