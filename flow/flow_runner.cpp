@@ -39,50 +39,67 @@ uint64_t s_nRunFileSerial = 0;
 constexpr size_t TRIGGER_KINDS = 256;  // m_byTrigger is a byte
 
 bool FileFits(const FLOWRUNFILE& f, const cVector<cFlowRun>& vRun) {
-  return f.bFiled && f.lpRuns == vRun.data() && f.nRuns == vRun.size() && f.nGeneration == s_nRunFileGeneration &&
+  return f.nGeneration == s_nRunFileGeneration && f.lpRuns == vRun.data() && f.nRuns == vRun.size() &&
          (vRun.empty() || vRun.front().m_nFileSerial == f.nSerial);
 }
 
+// The chara's mark words: in the file itself for a chara of few runs.
+uint64_t* MarkWords(FLOWNUMBERFLAGS& nf) {
+  return nf.m_RunFile.nRuns <= FLOWRUNFILE::kInlineMarks ? &nf.m_RunFile.nMarked : nf.m_RunLists.vMarked.data();
+}
+size_t MarkWordCount(const FLOWRUNFILE& f) { return (size_t{f.nRuns} + 63) / 64; }
+
 // The chara's file as its runs stand now.
-FLOWRUNFILE& FiledRuns(cFlowChara& chara, uint64_t* lpSerial = nullptr) {
-  FLOWRUNFILE& f = chara.FlowNumbers().m_RunFile;
+FLOWNUMBERFLAGS& FiledRuns(cFlowChara& chara, uint64_t* lpSerial = nullptr) {
+  FLOWNUMBERFLAGS& nf = chara.FlowNumbers();
+  FLOWRUNFILE& f = nf.m_RunFile;
   cVector<cFlowRun>& vRun = chara.FlowRuns();
   if (!FileFits(f, vRun)) {
+    FLOWRUNLISTS& l = nf.m_RunLists;
     const size_t n = vRun.size();
     f.lpRuns = vRun.data();
-    f.nRuns = n;
+    // A list too long for the count is never taken as filed: it is filed
+    // again at every look.
+    f.nRuns = static_cast<uint32_t>(n);
     f.nGeneration = s_nRunFileGeneration;
-    f.bFiled = true;
     f.nSerial = ++s_nRunFileSerial;
     if (n <= FLOWRUNFILE::kInlineRuns) {
       f.nNoFlow = 0;
       for (size_t i = 0; i < n; ++i) {
         f.abyTrigger[i] = vRun[i].m_lpFlow ? vRun[i].m_lpFlow->m_byTrigger : 0;
-        if (!vRun[i].m_lpFlow) f.nNoFlow |= uint32_t{1} << i;
+        if (!vRun[i].m_lpFlow) f.nNoFlow = static_cast<uint16_t>(f.nNoFlow | (1u << i));
       }
-      f.vStart.clear();
-      f.vByTrigger.clear();
+      l.vStart.clear();
+      l.vByTrigger.clear();
     } else {
-      f.vStart.assign(TRIGGER_KINDS + 1, 0);
+      l.vStart.assign(TRIGGER_KINDS + 1, 0);
       for (const cFlowRun& r : vRun)
-        if (r.m_lpFlow) ++f.vStart[r.m_lpFlow->m_byTrigger + 1];
-      for (size_t t = 0; t < TRIGGER_KINDS; ++t) f.vStart[t + 1] += f.vStart[t];
-      f.vByTrigger.resize(f.vStart[TRIGGER_KINDS]);
-      std::vector<uint32_t> vFill(f.vStart.begin(), f.vStart.end() - 1);
+        if (r.m_lpFlow) ++l.vStart[r.m_lpFlow->m_byTrigger + 1];
+      for (size_t t = 0; t < TRIGGER_KINDS; ++t) l.vStart[t + 1] += l.vStart[t];
+      l.vByTrigger.resize(l.vStart[TRIGGER_KINDS]);
+      std::vector<uint32_t> vFill(l.vStart.begin(), l.vStart.end() - 1);
       for (size_t i = 0; i < n; ++i)
-        if (vRun[i].m_lpFlow) f.vByTrigger[vFill[vRun[i].m_lpFlow->m_byTrigger]++] = static_cast<uint32_t>(i);
+        if (vRun[i].m_lpFlow) l.vByTrigger[vFill[vRun[i].m_lpFlow->m_byTrigger]++] = static_cast<uint32_t>(i);
     }
     // Nothing is known of the runs' states: every one is looked at once.
     if (n <= FLOWRUNFILE::kInlineMarks) {
       f.nMarked = ~uint64_t{0};
-      f.vMarked.clear();
+      l.vMarked.clear();
     } else {
-      f.vMarked.assign(f.MarkWordCount(), ~uint64_t{0});
+      l.vMarked.assign((n + 63) / 64, ~uint64_t{0});
     }
     if (n) vRun.front().m_nFileSerial = f.nSerial;
   }
   if (lpSerial) *lpSerial = f.nSerial;
-  return f;
+  return nf;
+}
+
+// The trigger kind of run i, -1 for a run of no flow, from a file that fits
+// the list as it stands (NextMarkedRun filed it): a chara of few runs keeps
+// them in the file, so that the flow itself is not read.
+int FiledTrigger(const FLOWRUNFILE& f, const cVector<cFlowRun>& vRun, size_t i) {
+  if (f.nRuns <= FLOWRUNFILE::kInlineRuns) return (f.nNoFlow >> i) & 1 ? -1 : f.abyTrigger[i];
+  return vRun[i].m_lpFlow ? vRun[i].m_lpFlow->m_byTrigger : -1;
 }
 
 // The run will be running or carry a trigger mark: the marked walks find it.
@@ -97,9 +114,9 @@ void MarkRun(cFlowChara* lpChara, const cFlowRun& run) {
     ++s_nRunFileGeneration;
     return;
   }
-  FLOWRUNFILE& f = FiledRuns(*lpChara);
+  FLOWNUMBERFLAGS& nf = FiledRuns(*lpChara);
   const size_t i = static_cast<size_t>(&run - vRun.data());
-  f.MarkWords()[i >> 6] |= uint64_t{1} << (i & 63);
+  MarkWords(nf)[i >> 6] |= uint64_t{1} << (i & 63);
 }
 
 // Trigger-18 flows run at once inside StartFlow; a command of one that starts
@@ -179,6 +196,7 @@ void StartFlow(cFlowRun& run) {
     FLOWNUMBERFLAGS& nf = pChara->FlowNumbers();
     SetNumberFlag(nf.m_abyStarted, nNo);
     SetNumberFlag(nf.m_abyStartedThisFrame, nNo);
+    nf.m_bSomeStartedThisFrame = 1;
   }
   if (run.m_lpFlow->m_byTrigger == FlowTrigger::BeforeStageStart && !run.m_vCommand.empty() && pChara &&
       s_nAtOnceNesting < MAX_AT_ONCE_NESTING) {
@@ -253,14 +271,14 @@ void StopFlowForever(cFlowRun& run, cFlowChara& chara) {
   if (run.m_bRunning) EndCommands(run, chara);
 }
 
-void FlowRunsChanged(cFlowChara& chara) { chara.FlowNumbers().m_RunFile.bFiled = false; }
+void FlowRunsChanged(cFlowChara& chara) { chara.FlowNumbers().m_RunFile.nGeneration = 0; }
 
 size_t NextMarkedRun(cFlowChara& chara, size_t i) {
   const size_t n = chara.FlowRuns().size();
   if (i >= n) return n;
-  FLOWRUNFILE& f = FiledRuns(chara);
-  const uint64_t* pWords = f.MarkWords();
-  const size_t nWords = f.MarkWordCount();
+  FLOWNUMBERFLAGS& nf = FiledRuns(chara);
+  const uint64_t* pWords = MarkWords(nf);
+  const size_t nWords = MarkWordCount(nf.m_RunFile);
   size_t w = i >> 6;
   uint64_t bits = pWords[w] & (~uint64_t{0} << (i & 63));
   while (bits == 0) {
@@ -277,10 +295,13 @@ void ClearTriggerFlags(cFlowChara& chara) {
     run.m_bTried = 0;
     run.m_bStarted = 0;
     // Marked again when a trigger or a start reaches it.
-    if (!run.m_bRunning) FiledRuns(chara).MarkWords()[i >> 6] &= ~(uint64_t{1} << (i & 63));
+    if (!run.m_bRunning) MarkWords(FiledRuns(chara))[i >> 6] &= ~(uint64_t{1} << (i & 63));
   }
   FLOWNUMBERFLAGS& nf = chara.FlowNumbers();
-  for (uint8_t& b : nf.m_abyStartedThisFrame) b = 0;
+  if (nf.m_bSomeStartedThisFrame) {
+    nf.m_bSomeStartedThisFrame = 0;
+    for (uint8_t& b : nf.m_abyStartedThisFrame) b = 0;
+  }
 }
 
 void TriggerFlows(cFlowChara& chara, int nTrigger) {
@@ -290,13 +311,15 @@ void TriggerFlows(cFlowChara& chara, int nTrigger) {
   // before-stage-start flow run inside this walk and may change the list:
   // from then on the walk goes on by index over the whole list.
   uint64_t nSerial = 0;
-  FLOWRUNFILE& f = FiledRuns(chara, &nSerial);
+  FLOWNUMBERFLAGS& nf = FiledRuns(chara, &nSerial);
+  FLOWRUNFILE& f = nf.m_RunFile;
+  const FLOWRUNLISTS& l = nf.m_RunLists;
   const bool bFiled = nTrigger >= 0 && static_cast<size_t>(nTrigger) < TRIGGER_KINDS;
   // A few runs are found by their kinds kept in the file, many by the
   // runs filed under the trigger.
   const bool bInline = bFiled && f.nRuns <= FLOWRUNFILE::kInlineRuns;
-  size_t k = bFiled && !bInline ? f.vStart[static_cast<size_t>(nTrigger)] : 0;
-  const size_t kEnd = bFiled && !bInline ? f.vStart[static_cast<size_t>(nTrigger) + 1] : 0;
+  size_t k = bFiled && !bInline ? l.vStart[static_cast<size_t>(nTrigger)] : 0;
+  const size_t kEnd = bFiled && !bInline ? l.vStart[static_cast<size_t>(nTrigger) + 1] : 0;
   bool bWhole = !bFiled;
   size_t iNext = 0;
   for (;;) {
@@ -311,7 +334,7 @@ void TriggerFlows(cFlowChara& chara, int nTrigger) {
       i = iNext++;
     } else {
       if (k >= kEnd) break;
-      i = f.vByTrigger[k++];
+      i = l.vByTrigger[k++];
       iNext = i + 1;
     }
     ++f.nTriggerLooks;
@@ -328,7 +351,6 @@ void TriggerFlows(cFlowChara& chara, int nTrigger) {
     if (run.m_bRunning || run.m_bPaused || run.m_bStopForever || run.m_bStarted) continue;
     int nNo = run.m_lpFlow->m_byStopNo;
     if (nTrigger == FlowTrigger::Always && nNo != 0) {
-      FLOWNUMBERFLAGS& nf = chara.FlowNumbers();
       if (NumberFlag(nf.m_abyStarted, nNo) || NumberFlag(nf.m_abyStartedThisFrame, nNo)) continue;
     }
     if (!CheckFlowConditions(run, chara) || !chara.KeyConditionsHold(run)) continue;
@@ -352,7 +374,7 @@ void RunCharaFlows(cFlowChara& chara, int bDied) {
     cFlowRun& run = vRun[i];
     // A run state deleted earlier in this pass waits for its removal below.
     if (!run.m_bRunning || run.m_bPaused || run.m_bStopForever || run.m_bDeleted) continue;
-    const int nTrigger = run.m_lpFlow ? run.m_lpFlow->m_byTrigger : -1;
+    const int nTrigger = FiledTrigger(chara.FlowNumbers().m_RunFile, vRun, i);
     if (bDead && nTrigger != FlowTrigger::Died) continue;
     if (run.m_vCommand.empty() || RunFlow(run) == 1) StopFlow(run, chara);
     if (chara.IsRemoved() || (!bDead && nTrigger != FlowTrigger::Died && chara.Status(CharaStatus::Hp) < 1)) break;

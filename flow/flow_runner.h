@@ -14,38 +14,43 @@
 
 class cFlowChara;
 
+// Aligned to a line of memory: the members every walk of a sub-step reads
+// lie on the run's first line, so that a run passed over or stepped costs
+// one line; the rest, read when a flow starts, on the second.
 class cFlowRun {
  public:
-  // The members every walk of a sub-step reads come first, so that a run
-  // passed over costs one line of memory.
   // On the first run: the filing (FLOWRUNFILE) it was filed by; 0 on run
   // states built afresh, which are never filed yet.
   uint64_t m_nFileSerial = 0;
   cEdFlow* m_lpFlow = nullptr;  // not owned
-  int32_t m_bRunning = 0;
-  int32_t m_bPaused = 0;
-  int32_t m_bStopForever = 0;
-  int32_t m_bDeleted = 0;
-  int32_t m_bTried = 0;
-  int32_t m_bStarted = 0;
+  cVector<cCommandRun> m_vCommand;
+  uint8_t m_bRunning = 0;
+  uint8_t m_bPaused = 0;
+  uint8_t m_bStopForever = 0;
+  uint8_t m_bDeleted = 0;
+  uint8_t m_bTried = 0;
+  uint8_t m_bStarted = 0;
+  uint8_t m_bAbort = 0;
+  uint8_t m_bMessageWait = 0;
   int32_t m_nFurthest = 0;
   int32_t m_nFrame = 0;
-  cVector<cCommandRun> m_vCommand;
-  int32_t m_nIndex = 0;
-  int32_t m_bLatched = 0;
-  cVector<cEdKeyCondition*> m_vKeyCondition;
-  int32_t m_bKeyHeld = 0;
-  cVector<LEADINANIME> m_vLeadIn;
-  int32_t m_nEffectTag = 0;
-  int32_t m_nTriggerKey = 0;
-  int32_t m_bMessageWait = 0;
-  int32_t m_bAbort = 0;
-  // Set while a before-stage-start flow runs to its end inside StartFlow, so
-  // that a command starting that same flow again is refused.
-  int32_t m_bRunningAtOnce = 0;
   // Counts the starts, so that the runner sees a command restart its own flow.
   int32_t m_nStartCount = 0;
+  // Set while a before-stage-start flow runs to its end inside StartFlow, so
+  // that a command starting that same flow again is refused.
+  uint8_t m_bRunningAtOnce = 0;
+  uint8_t m_bKeyHeld = 0;
+  // m_vLeadIn holds entries: the lead-in walk looks at no other line of a
+  // run without them.
+  uint8_t m_bHasLeadIn = 0;
+  cVector<LEADINANIME> m_vLeadIn;
+  cVector<cEdKeyCondition*> m_vKeyCondition;
+  int32_t m_nIndex = 0;
+  int32_t m_bLatched = 0;
+  int32_t m_nEffectTag = 0;
+  int32_t m_nTriggerKey = 0;
 };
+static_assert(sizeof(cFlowRun) == 128, "a run's walked members on its first line, the rest on its second");
 
 // Stop numbers run "-" and A to Z; a number from a file beyond them names no
 // flag.
@@ -57,40 +62,48 @@ constexpr int FLOW_STOP_NUMBER_COUNT = 27;
 // trigger mark (the start and trigger walks set it) for the clearing, the
 // stepping and the lead-in walks. Filed again from the runs whenever the
 // list moved or changed length, or FlowRunsChanged says its runs' flows
-// changed; every run is marked then.
+// changed; every run is marked then. A chara of many runs keeps its lists in
+// FLOWRUNLISTS.
 struct FLOWRUNFILE {
   // A chara of this many runs or fewer keeps their trigger kinds here, in
   // list order, and its marks in one word: its walks read no memory beyond
   // the chara and the runs they look at.
-  static constexpr size_t kInlineRuns = 16;
+  static constexpr size_t kInlineRuns = 14;
   static constexpr size_t kInlineMarks = 64;
   const cFlowRun* lpRuns = nullptr;
-  size_t nRuns = 0;
+  // The filing's moment; 0 before the first filing and after FlowRunsChanged.
   uint64_t nGeneration = 0;
   uint64_t nSerial = 0;
-  bool bFiled = false;
+  uint64_t nMarked = 0;  // the marks of up to kInlineMarks runs
+  uint32_t nRuns = 0;
+  // Runs the trigger walks have looked at, all told (the walks' cost).
+  uint32_t nTriggerLooks = 0;
   uint8_t abyTrigger[kInlineRuns]{};  // run i's trigger kind (up to kInlineRuns runs)
-  uint32_t nNoFlow = 0;               // a bit per run that has no flow (up to kInlineRuns runs)
-  uint64_t nMarked = 0;               // the marks of up to kInlineMarks runs
-  // Past kInlineRuns runs: trigger kind t's runs, ascending:
+  uint16_t nNoFlow = 0;               // a bit per run that has no flow (up to kInlineRuns runs)
+};
+static_assert(sizeof(FLOWRUNFILE) == 56, "the file and the flags before it fill one line");
+
+// The file's lists of a chara of many runs.
+struct FLOWRUNLISTS {
+  // Past FLOWRUNFILE::kInlineRuns runs: trigger kind t's runs, ascending:
   // vByTrigger[vStart[t]] to vByTrigger[vStart[t + 1]].
   std::vector<uint32_t> vStart, vByTrigger;
-  std::vector<uint64_t> vMarked;  // past kInlineMarks runs: a bit per run
-  // Runs the trigger walks have looked at, all told (the walks' cost).
-  uint64_t nTriggerLooks = 0;
-
-  uint64_t* MarkWords() { return nRuns <= kInlineMarks ? &nMarked : vMarked.data(); }
-  size_t MarkWordCount() const { return (nRuns + 63) / 64; }
+  std::vector<uint64_t> vMarked;  // past FLOWRUNFILE::kInlineMarks runs: a bit per run
 };
 
-// A chara's flags by stop number, kept by the chara and written here.
+// A chara's flags by stop number, kept by the chara and written here. What
+// every walk of a frame reads comes first, within the first 64 bytes: the
+// walks over thousands of charas read no other line of it.
 struct FLOWNUMBERFLAGS {
+  uint8_t m_bSomeStopped = 0;
+  uint8_t m_bSomeDeleted = 0;
+  // Some entry of m_abyStartedThisFrame is set.
+  uint8_t m_bSomeStartedThisFrame = 0;
   FLOWRUNFILE m_RunFile;
+  FLOWRUNLISTS m_RunLists;
   uint8_t m_abyStarted[FLOW_STOP_NUMBER_COUNT]{};
   uint8_t m_abyStartedThisFrame[FLOW_STOP_NUMBER_COUNT]{};
   uint8_t m_abyStopped[FLOW_STOP_NUMBER_COUNT]{};
-  int32_t m_bSomeStopped = 0;
-  int32_t m_bSomeDeleted = 0;
 };
 
 // The stage values that fix a run state's timing: the chara's step factor n,

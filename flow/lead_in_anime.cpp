@@ -56,6 +56,7 @@ void BuildLeadInSchedule(cFlowRun& run, const FLOWTIMING& timing) {
     }
     if (IsSequential(c)) nStart += c.m_nDuration;
   }
+  run.m_bHasLeadIn = run.m_vLeadIn.empty() ? 0 : 1;
 }
 
 void StartLeadInAnimations(cFlowChara& chara) {
@@ -63,7 +64,7 @@ void StartLeadInAnimations(cFlowChara& chara) {
   // The marked runs hold every running one.
   for (size_t i = NextMarkedRun(chara, 0); i < vRun.size(); i = NextMarkedRun(chara, i + 1)) {
     cFlowRun& run = vRun[i];
-    if (!run.m_bRunning || run.m_bPaused) continue;
+    if (!run.m_bRunning || run.m_bPaused || !run.m_bHasLeadIn) continue;
     for (const LEADINANIME& e : run.m_vLeadIn) {
       if (e.nStartFrame != run.m_nFrame) continue;
       int32_t nHold = e.bHold && e.nCommandTime >= 2 ? e.nCommandTime - 1 : 0;

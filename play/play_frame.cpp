@@ -379,7 +379,7 @@ void cSceneStage::PlayFrame() {
         AskAhead(&o->m_bDefeated);
         AskAhead(static_cast<const cFlowChara*>(o));
         AskAhead(&o->m_vFlowRun);
-        AskAhead(&o->m_FlowNumbers.m_abyStartedThisFrame);
+        AskAhead(&o->m_FlowNumbers);
       }
       ++itMembers;
     };

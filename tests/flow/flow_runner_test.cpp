@@ -342,7 +342,8 @@ TEST_F(FlowRunnerTest, RaisingATriggerLooksAtItsOwnFlowsOnly) {
 // longer ones in lists: on both sides of each bound every flow of the
 // trigger starts, and each one running is stepped in every sub-step.
 TEST_F(FlowRunnerTest, FilesOfEveryLengthStartAndStepTheFlowsOfTheTrigger) {
-  for (int n : {1, 15, 16, 17, 63, 64, 65, 130}) {
+  constexpr int kInline = static_cast<int>(FLOWRUNFILE::kInlineRuns);
+  for (int n : {1, kInline - 1, kInline, kInline + 1, 63, 64, 65, 130}) {
     SCOPED_TRACE(n);
     cVector<cEdFlow> vFlow;
     int nAlways = 0;
@@ -367,16 +368,21 @@ TEST_F(FlowRunnerTest, FilesOfEveryLengthStartAndStepTheFlowsOfTheTrigger) {
   }
 }
 
+// Also past the runs whose triggers the chara's file keeps itself.
 TEST_F(FlowRunnerTest, TheUpdateOfADefeatRunsOnlyItsDeathFlowsWhateverHpIsLeft) {
-  for (int32_t nHp : {0, 5}) {
-    SCOPED_TRACE(nHp);
-    Build({MakeFlow(FlowTrigger::ByFlowControl, {{1, 0}}), MakeFlow(FlowTrigger::Died, {{1, 0}})}, 1);
-    m_Scope.m_Stage.m_vVar.assign(m_Scope.m_Stage.m_vVar.size(), 0);
-    Start(0);
-    Start(1);
-    m_Chara.m_anStatus[CharaStatus::Hp] = nHp;
-    SubStep(-1, 1);
-    EXPECT_EQ(m_Scope.m_Stage.m_vVar[0], 1);  // the command's own index: both count into 0
+  for (const size_t nIdle : {size_t{0}, FLOWRUNFILE::kInlineRuns}) {
+    for (const int32_t nHp : {0, 5}) {
+      SCOPED_TRACE(testing::Message() << "hp " << nHp << ", idle flows " << nIdle);
+      cVector<cEdFlow> vFlow = {MakeFlow(FlowTrigger::ByFlowControl, {{1, 0}}), MakeFlow(FlowTrigger::Died, {{1, 0}})};
+      vFlow.resize(vFlow.size() + nIdle, MakeFlow(FlowTrigger::Damaged, {{1, 0}}));
+      Build(std::move(vFlow), 1);
+      m_Scope.m_Stage.m_vVar.assign(m_Scope.m_Stage.m_vVar.size(), 0);
+      Start(0);
+      Start(1);
+      m_Chara.m_anStatus[CharaStatus::Hp] = nHp;
+      SubStep(-1, 1);
+      EXPECT_EQ(m_Scope.m_Stage.m_vVar[0], 1);  // the command's own index: both count into 0
+    }
   }
 }
 

@@ -195,8 +195,8 @@ TEST_F(StageCharaTest, AScriptedCharaFromAppearanceToTheItemItGives) {
     const bool bLive = !g_lstChara.empty();
     if (bLive)
       trace << step << ": present=" << e.m_bPresent << " x=" << static_cast<int>(e.m_dX) << " hp=" << e.m_nHp
-            << " v1=" << e.m_vVar[1] << " inv=" << e.m_nInvincible << " flows=" << e.m_vFlowRun[0].m_bRunning
-            << e.m_vFlowRun[1].m_bRunning << "\n";
+            << " v1=" << e.m_vVar[1] << " inv=" << e.m_nInvincible << " flows=" << int{e.m_vFlowRun[0].m_bRunning}
+            << int{e.m_vFlowRun[1].m_bRunning} << "\n";
     SubStep();
     if (!bLive) break;
   }
