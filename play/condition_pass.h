@@ -14,7 +14,10 @@ class cEdBlock;
 // activity (which may turn its switch on) and, in a second walk that sees
 // every switch of this pass, for its appearance; items by their own
 // conditions; shots always. The switches start every pass cleared.
-void EvaluateCharaConditions(cShotLists& shots);
+// bResetFlowMarks: the first pass of a play frame also clears the flows'
+// trigger marks of the frame on every stage chara not defeated (the
+// conditions read no chara's marks).
+void EvaluateCharaConditions(cShotLists& shots, bool bResetFlowMarks = false);
 
 // An item's conditions for player 1, with the item's latch (1 / 0). An item
 // without conditions holds.

@@ -366,36 +366,14 @@ void cSceneStage::PlayFrame() {
   }
 
   // The flows' trigger marks of a frame: a flow examined in one sub-step
-  // is not raised again by the same trigger in the next.
+  // is not raised again by the same trigger in the next. The players' are
+  // cleared here; the stage charas' by the first sub-step's conditions
+  // pass, in its walk of them (here too in a frame of no sub-steps).
   for (auto& p : g_vPlayer) p->CharaResetFlowMarks();
-  {
-    // Asked for ahead: the members of the chara eight links on, and its
-    // first run, found through them, four links on.
-    constexpr int kMembersAhead = 8, kRunsAhead = 4;
-    auto itMembers = g_lstChara.begin(), itRuns = g_lstChara.begin();
-    auto askMembers = [&itMembers] {
-      if (itMembers == g_lstChara.end()) return;
-      if (const cStageChara* o = itMembers->get()) {
-        AskAhead(&o->m_bDefeated);
-        AskAhead(static_cast<const cFlowChara*>(o));
-        AskAhead(&o->m_vFlowRun);
-        AskAhead(&o->m_FlowNumbers.m_abyStartedThisFrame);
-      }
-      ++itMembers;
-    };
-    auto askRuns = [&itRuns] {
-      if (itRuns == g_lstChara.end()) return;
-      if (const cStageChara* o = itRuns->get(); o && !o->m_vFlowRun.empty()) AskAhead(o->m_vFlowRun.data());
-      ++itRuns;
-    };
-    for (int i = 0; i < kMembersAhead; ++i) askMembers();
-    for (int i = 0; i < kRunsAhead; ++i) askRuns();
-    for (auto& c : g_lstChara) {
-      askMembers();
-      askRuns();
+  const int n = static_cast<int>(g_Stage.m_nSpeedDiv);
+  if (n < 1)
+    for (auto& c : g_lstChara)
       if (!c->m_bDefeated) c->CharaResetFlowMarks();
-    }
-  }
 
   // A step's result other than going on ends the frame.
   auto outcome = [&finish, &defeat](int r) {
@@ -403,11 +381,10 @@ void cSceneStage::PlayFrame() {
     if (r == STEP_DEFEAT) defeat();
     return r != STEP_GO_ON;
   };
-  const int n = static_cast<int>(g_Stage.m_nSpeedDiv);
   for (int k = 1; k <= n; ++k) {
     m_nSubStep = k;
     ++m_nSubStepCount;
-    EvaluateCharaConditions(m_Shots);
+    EvaluateCharaConditions(m_Shots, k == 1);
     // The charas' timers run on, player 1's defeat or not; their life
     // times only while player 1 stands.
     KeepHouse(!Player1Defeated());
