@@ -208,24 +208,9 @@ int cSceneStage::StepCharas(bool bBlockCharas) {
   };
   // The walkers meet only the block charas, not each other.
   cBlockCharaRoster roster;
-  // The walk of the block charas passes over the walkers on one member; a
-  // walker's step reads members all over the first part of it, up to the
-  // animation, and the stage chara's flags. What lies between (hit ranges,
-  // effect, gauges, family) and the carried item only a hit, a command, the
-  // drawing or a defeat reads.
-  const bool bWhole = !bBlockCharas && g_lstChara.size() >= kAskWholeFrom;
-  for (auto& pc : WalkAhead(g_lstChara, [bWhole](const cStageChara& o) {
-         if (bWhole) {
-           AskAheadSpan(&o, &o.m_nViewLimitPixels);
-           AskAhead(&o.m_bActive);
-           AskAhead(&o.m_bCondLatched);
-         } else {
-           AskAhead(&o.m_Def.m_bBlockChara);
-         }
-       })) {
-    cStageChara& c = *pc;
-    if ((c.m_Def.m_bBlockChara != 0) != bBlockCharas) continue;
-    if (!c.m_bEnabled || !c.m_bPresent || c.m_bDefeated || c.m_bRemoved) continue;
+  // One chara's step: STEP_GO_ON, or the result that ends the walk.
+  auto step = [this, &defeat, bBlockCharas](cStageChara& c) -> int {
+    if (!c.m_bEnabled || !c.m_bPresent || c.m_bDefeated || c.m_bRemoved) return STEP_GO_ON;
     c.RaiseTrigger(FlowTrigger::Always);
     m_lpCurChara = &c;
     const int nDied = c.Update(0);
@@ -234,7 +219,7 @@ int cSceneStage::StepCharas(bool bBlockCharas) {
       const int r = defeat(c);
       if (r == 1) return STEP_FINISH;
       if (r == 2) return STEP_DEFEAT;
-      continue;
+      return STEP_GO_ON;
     }
     // Inside the walk the sweep only settles player 1; the charas it would
     // erase leave at the end of the pass.
@@ -255,6 +240,40 @@ int cSceneStage::StepCharas(bool bBlockCharas) {
         c.CharaDecayImpulseX();
         c.CharaDecayImpulseY();
         break;
+    }
+    return STEP_GO_ON;
+  };
+  // The block charas are the roster's, in the list's order, with those a
+  // step adds at the list's end: no walk of every chara to find the few.
+  // Nothing is erased until the sweep after the walk.
+  const std::vector<cStageChara*>* lpBlock = bBlockCharas ? StandingBlockCharas() : nullptr;
+  if (lpBlock) {
+    for (size_t k = 0; lpBlock && k < lpBlock->size(); ++k) {
+      if (cStageChara* o = (*lpBlock)[k]) {
+        const int r = step(*o);
+        if (r != STEP_GO_ON) return r;
+      }
+      lpBlock = StandingBlockCharas();
+    }
+  } else {
+    // A walker's step reads members all over the first part of it, up to
+    // the animation, and the stage chara's flags. What lies between (hit
+    // ranges, effect, gauges, family) and the carried item only a hit, a
+    // command, the drawing or a defeat reads.
+    const bool bWhole = !bBlockCharas && g_lstChara.size() >= kAskWholeFrom;
+    for (auto& pc : WalkAhead(g_lstChara, [bWhole](const cStageChara& o) {
+           if (bWhole) {
+             AskAheadSpan(&o, &o.m_nViewLimitPixels);
+             AskAhead(&o.m_bActive);
+             AskAhead(&o.m_bCondLatched);
+           } else {
+             AskAhead(&o.m_Def.m_bBlockChara);
+           }
+         })) {
+      cStageChara& c = *pc;
+      if ((c.m_Def.m_bBlockChara != 0) != bBlockCharas) continue;
+      const int r = step(c);
+      if (r != STEP_GO_ON) return r;
     }
   }
   SweepCharas();
