@@ -10,7 +10,9 @@
 #include "play/stage_chara.h"
 #include "records/block.h"
 
-void EvaluateCharaConditions(cShotLists& shots, bool bResetFlowMarks) {
+namespace {
+
+bool Evaluate(cShotLists& shots, bool bResetFlowMarks, const CHARAKEEPING* lpKeeping) {
   for (auto& p : g_vPlayer) {
     p->m_bEnabled = 1;
     p->m_bOnScreen = 1;
@@ -22,7 +24,10 @@ void EvaluateCharaConditions(cShotLists& shots, bool bResetFlowMarks) {
   // conditions among the charas, each chara's appearance follows at once
   // from its own tests, in the same walk, and only the switch-linked ones
   // wait for every switch of the pass: the same results as a second walk.
-  const bool bOneWalk = cConditionsMark::Count() == 0;
+  const bool bOneWalk = cConditionsMark<CONDITIONS_CHARAS>::Count() == 0;
+  // The items' conditions (for player 1, and so perhaps its target) are
+  // tested after the charas' walk, the housekeeping after both.
+  const bool bKeep = bOneWalk && lpKeeping && cConditionsMark<CONDITIONS_ITEMS>::Count() == 0;
   // Game thread only; holds charas of this pass alone (nothing is erased
   // during it).
   static cVector<cStageChara*> s_vSwitchLinked;
@@ -37,7 +42,7 @@ void EvaluateCharaConditions(cShotLists& shots, bool bResetFlowMarks) {
   // four links on.
   constexpr int kMembersAhead = 8, kRunsAhead = 4;
   auto itMembers = g_lstChara.begin(), itRuns = g_lstChara.begin();
-  auto askMembers = [&itMembers, bResetFlowMarks, bOneWalk] {
+  auto askMembers = [&itMembers, bResetFlowMarks, bOneWalk, bKeep] {
     if (itMembers == g_lstChara.end()) return;
     if (const cStageChara* o = itMembers->get()) {
       AskAhead(&o->m_bRemoved);
@@ -51,6 +56,12 @@ void EvaluateCharaConditions(cShotLists& shots, bool bResetFlowMarks) {
       if (bOneWalk) {
         AskAhead(&o->m_bJumpB);
         AskAhead(&o->m_bFalling);
+      }
+      if (bKeep) {
+        AskAhead(&o->m_nLifeTime);
+        AskAhead(&o->m_nInvincible);
+        AskAhead(&o->m_bTouchLeft);
+        AskAhead(&o->m_dSavedBox);
       }
       if (bResetFlowMarks) {
         AskAhead(static_cast<const cFlowChara*>(o));
@@ -84,16 +95,22 @@ void EvaluateCharaConditions(cShotLists& shots, bool bResetFlowMarks) {
       c.m_bOnScreen = 0;
     }
     if (!bOneWalk) continue;
-    if (!c.m_bEnabled)
+    if (!c.m_bEnabled) {
       c.m_bPresent = 0;
-    else if (d.m_bSwitchLinked)
+    } else if (d.m_bSwitchLinked) {
       s_vSwitchLinked.push_back(&c);
-    else
+      continue;
+    } else {
       c.m_bPresent = c.StageCharaTryAppear() ? 1 : 0;
+    }
+    if (bKeep) lpKeeping->pfnKeep(c, lpKeeping->bCountLifeTimes);
   }
   // Only now has every active chara turned its switch on.
   if (bOneWalk) {
-    for (cStageChara* c : s_vSwitchLinked) c->m_bPresent = c->StageCharaTryAppear() ? 1 : 0;
+    for (cStageChara* c : s_vSwitchLinked) {
+      c->m_bPresent = c->StageCharaTryAppear() ? 1 : 0;
+      if (bKeep) lpKeeping->pfnKeep(*c, lpKeeping->bCountLifeTimes);
+    }
     s_vSwitchLinked.clear();
   } else {
     for (auto& pc : WalkAhead(g_lstChara, [](const cStageChara& o) {
@@ -125,6 +142,15 @@ void EvaluateCharaConditions(cShotLists& shots, bool bResetFlowMarks) {
     ps->m_bEnabled = 1;
     ps->m_bOnScreen = ps->IsOnScreen();
   }
+  return bKeep;
+}
+
+}  // namespace
+
+void EvaluateCharaConditions(cShotLists& shots, bool bResetFlowMarks) { Evaluate(shots, bResetFlowMarks, nullptr); }
+
+bool EvaluateCharaConditions(cShotLists& shots, bool bResetFlowMarks, const CHARAKEEPING& keeping) {
+  return Evaluate(shots, bResetFlowMarks, &keeping);
 }
 
 int CheckItemConditions(cItemObj& item) {

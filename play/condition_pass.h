@@ -6,6 +6,7 @@
 #pragma once
 
 class cShotLists;
+class cStageChara;
 class cItemObj;
 class cEdBlock;
 
@@ -18,6 +19,16 @@ class cEdBlock;
 // trigger marks of the frame on every stage chara not defeated (the
 // conditions read no chara's marks).
 void EvaluateCharaConditions(cShotLists& shots, bool bResetFlowMarks = false);
+
+// The housekeeping a sub-step does to each stage chara right after the
+// pass. The pass does it in its own walk, each chara's after its own tests,
+// when no chara's or item's conditions are there to read what it changes
+// (it touches only the chara in hand), and then says so: true.
+struct CHARAKEEPING {
+  void (*pfnKeep)(cStageChara& c, bool bCountLifeTime);
+  bool bCountLifeTimes;
+};
+bool EvaluateCharaConditions(cShotLists& shots, bool bResetFlowMarks, const CHARAKEEPING& keeping);
 
 // An item's conditions for player 1, with the item's latch (1 / 0). An item
 // without conditions holds.

@@ -9,7 +9,6 @@
 // live chara.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "base/checked_containers.h"
@@ -109,28 +108,6 @@ struct CHARASCENE {
 // Written by the stage scene when it is set up, read and written by the game
 // thread only.
 extern CHARASCENE g_CharaScene;
-
-// Counts the live charas whose definition has conditions of its own (the
-// appearance conditions of a stage chara). A chara's definition is set in
-// one place (CharaInit), which sets this mark; the conditions pass reads the
-// count to know whether any chara's tests may read another chara (a
-// condition on the target) before it walks the charas. Game thread only.
-class cConditionsMark {
- public:
-  cConditionsMark() = default;
-  cConditionsMark(const cConditionsMark&) = delete;
-  cConditionsMark& operator=(const cConditionsMark&) = delete;
-  ~cConditionsMark() { Set(false); }
-  void Set(bool bHas) {
-    if (bHas != m_bHas) s_nCount += bHas ? 1 : -1;
-    m_bHas = bHas;
-  }
-  static size_t Count() { return s_nCount; }
-
- private:
-  bool m_bHas = false;
-  static inline size_t s_nCount = 0;
-};
 
 class cChara : public cGameObj, public BLOCKCONTACT, public cFlowChara {
  public:
@@ -396,7 +373,7 @@ class cChara : public cGameObj, public BLOCKCONTACT, public cFlowChara {
   int m_nCrushState = 0;
   cVector<cChara*> m_vChildren;
   cChara* m_lpParent = nullptr;
-  cConditionsMark m_ConditionsMark;
+  cConditionsMark<CONDITIONS_CHARAS> m_ConditionsMark;
 };
 
 // The first player with that id, else the first chara of g_lstChara, else

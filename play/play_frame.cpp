@@ -99,31 +99,32 @@ int cSceneStage::SweepDefeatedCharas(bool bErase) {
   return STEP_GO_ON;
 }
 
-void cSceneStage::KeepHouse(bool bCountLifeTimes) {
-  auto keep = [](cChara& c) {
-    c.CharaCountInvincible();
-    c.CharaClearContacts();
-    BeginSubStepMove(c);
-  };
+void cSceneStage::KeepStageChara(cStageChara& c, bool bCountLifeTime) {
+  if (bCountLifeTime && c.m_nLifeTime != INT32_MAX && !c.m_bDefeated && !c.m_bRemoved && --c.m_nLifeTime < 0)
+    c.m_bRemoved = 1;
+  if (c.m_bRemoved) return;
+  c.CharaCountInvincible();
+  c.CharaClearContacts();
+  BeginSubStepMove(c);
+}
+
+void cSceneStage::KeepHouse(bool bCountLifeTimes, bool bCharasKept) {
   // One walk does both for each chara: each touches only the chara in
   // hand, so the order of their effects is that of two walks. The life
   // time lies on the object's first line, apart from the other members.
-  for (auto& c : WalkAhead(g_lstChara, [](const cStageChara& o) {
-         AskAhead(&o.m_nLifeTime);
-         AskAhead(&o.m_bRemoved);
-         AskAhead(&o.m_nInvincible);
-         AskAhead(&o.m_lstImmunity);
-         AskAhead(&o.m_bTouchLeft);
-         AskAhead(&o.m_bPushedLeft);
-         AskAhead(&o.m_dX);
-         AskAhead(&o.m_dBottom);
-         AskAhead(&o.m_dSavedBox);
-       })) {
-    if (bCountLifeTimes && c->m_nLifeTime != INT32_MAX && !c->m_bDefeated && !c->m_bRemoved &&
-        --c->m_nLifeTime < 0)
-      c->m_bRemoved = 1;
-    if (!c->m_bRemoved) keep(*c);
-  }
+  if (!bCharasKept)
+    for (auto& c : WalkAhead(g_lstChara, [](const cStageChara& o) {
+           AskAhead(&o.m_nLifeTime);
+           AskAhead(&o.m_bRemoved);
+           AskAhead(&o.m_nInvincible);
+           AskAhead(&o.m_lstImmunity);
+           AskAhead(&o.m_bTouchLeft);
+           AskAhead(&o.m_bPushedLeft);
+           AskAhead(&o.m_dX);
+           AskAhead(&o.m_dBottom);
+           AskAhead(&o.m_dSavedBox);
+         }))
+      KeepStageChara(*c, bCountLifeTimes);
   if (bCountLifeTimes) {
     for (auto& it : WalkAhead(g_lstItem, [](const cItemObj& o) { AskAhead(&o.m_nLifeTime); })) {
       if (it->m_nLifeTime == INT32_MAX || it->m_bRemoved) continue;
@@ -133,7 +134,9 @@ void cSceneStage::KeepHouse(bool bCountLifeTimes) {
     SweepItems();
   }
   if (cPlayer* p = ::FirstPlayer()) {
-    keep(*p);
+    p->CharaCountInvincible();
+    p->CharaClearContacts();
+    BeginSubStepMove(*p);
     p->PlayerSaveDir();
   }
 }
@@ -403,10 +406,12 @@ void cSceneStage::PlayFrame() {
   for (int k = 1; k <= n; ++k) {
     m_nSubStep = k;
     ++m_nSubStepCount;
-    EvaluateCharaConditions(m_Shots, k == 1);
     // The charas' timers run on, player 1's defeat or not; their life
-    // times only while player 1 stands.
-    KeepHouse(!Player1Defeated());
+    // times only while player 1 stands. The conditions pass may keep the
+    // charas' house in its own walk of them.
+    const bool bCountLifeTimes = !Player1Defeated();
+    const bool bKept = EvaluateCharaConditions(m_Shots, k == 1, CHARAKEEPING{&KeepStageChara, bCountLifeTimes});
+    KeepHouse(bCountLifeTimes, bKept);
     StepScroll(SCROLL_X);
     StepScroll(SCROLL_Y);
     if (!Player1Defeated()) {

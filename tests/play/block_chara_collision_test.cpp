@@ -197,10 +197,20 @@ class BlockCharaCrowd : public ::testing::Test {
   }
   // Every chara's place and state, frame after frame; *lpGrowth the most
   // charas live in a frame past those placed.
+  // bGatedItem: an item far off whose conditions always hold.
   std::vector<double> Play(bool bRoster, int& nRiding, bool bBlockCharas = true, bool bSummoning = false,
-                           size_t* lpGrowth = nullptr) {
+                           size_t* lpGrowth = nullptr, bool bGatedItem = false) {
     UseBlockCharaRosterForTests(bRoster);
-    auto s = PlayScene(Crowd(bBlockCharas, bSummoning));
+    cEdStage st = Crowd(bBlockCharas, bSummoning);
+    if (bGatedItem) {
+      cEdItem it = MakeItemDef({});
+      it.m_vecCondition.push_back(MakeVarEqualsCondition(FlowConditionKind::CommonVarCondition, 1, 0));
+      it.m_nColumn = 39;
+      it.m_nRow = 1;
+      st.m_vecItem.push_back(it);
+    }
+    auto s = PlayScene(st);
+    EXPECT_EQ(cConditionsMark<CONDITIONS_ITEMS>::Count(), bGatedItem ? 1u : 0u);
     EXPECT_EQ(s->m_nState, STAGESTATE_PLAY);
     std::vector<double> v;
     nRiding = 0;
@@ -252,6 +262,23 @@ TEST_F(BlockCharaCrowd, TheSamePlayWithAndWithoutTheRosterWhileBlockCharasSummon
   EXPECT_EQ(nRidingRoster, nRidingAll);
   ASSERT_EQ(roster.size(), all.size());
   EXPECT_TRUE(roster == all);
+}
+
+// Without any object's conditions the conditions pass keeps each chara's
+// house (life time, invincibility, contacts, the box of the sub-step's
+// start) in its own walk; an item's conditions, which may read player 1's
+// target, have it done in a walk of its own after the items' tests: the
+// same play either way.
+TEST_F(BlockCharaCrowd, TheSamePlayWhetherTheConditionsPassKeepsTheCharasHouseOrNot) {
+  int nRidingOwn = 0, nRidingPass = 0;
+  size_t nGrowthOwn = 0, nGrowthPass = 0;
+  const std::vector<double> own = Play(true, nRidingOwn, true, true, &nGrowthOwn, true);
+  const std::vector<double> pass = Play(true, nRidingPass, true, true, &nGrowthPass, false);
+  EXPECT_GT(nGrowthOwn, 1u);
+  EXPECT_EQ(nGrowthPass, nGrowthOwn);
+  EXPECT_EQ(nRidingPass, nRidingOwn);
+  ASSERT_EQ(pass.size(), own.size());
+  EXPECT_TRUE(pass == own);
 }
 
 // Without any block chara the walks answer before asking the roster's

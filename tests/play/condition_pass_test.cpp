@@ -99,7 +99,7 @@ TEST_F(ConditionPassTest, ACharaWithoutConditionsReleasesItsSwitchToEveryCharaOf
   for (bool bGated : {false, true}) {
     SCOPED_TRACE(bGated);
     ClearLiveObjects();
-    EXPECT_EQ(cConditionsMark::Count(), 0u);
+    EXPECT_EQ(cConditionsMark<CONDITIONS_CHARAS>::Count(), 0u);
     cEdChara linked = MakeEnemyDef(5);
     linked.m_bSwitchLinked = 1;
     linked.m_nSwitchNo = 3;
@@ -112,7 +112,7 @@ TEST_F(ConditionPassTest, ACharaWithoutConditionsReleasesItsSwitchToEveryCharaOf
       gated.m_vecCondition.push_back(CommonVarIs(1, 0));
       Flier(6, 5, gated);
     }
-    EXPECT_EQ(cConditionsMark::Count(), bGated ? 1u : 0u);
+    EXPECT_EQ(cConditionsMark<CONDITIONS_CHARAS>::Count(), bGated ? 1u : 0u);
     Pass();
     EXPECT_EQ(m_vSwitches[3], 1);
     EXPECT_EQ(opener.m_bPresent, 1);
@@ -126,7 +126,7 @@ TEST_F(ConditionPassTest, ACharaWithoutConditionsReleasesItsSwitchToEveryCharaOf
     EXPECT_EQ(waiting.m_bPresent, 0);
   }
   ClearLiveObjects();
-  EXPECT_EQ(cConditionsMark::Count(), 0u);
+  EXPECT_EQ(cConditionsMark<CONDITIONS_CHARAS>::Count(), 0u);
 }
 
 TEST_F(ConditionPassTest, ALatchedListHoldsOnceItHeld) {
