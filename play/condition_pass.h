@@ -12,9 +12,11 @@ class cEdBlock;
 
 // Player 1 always takes part and counts as on screen; each stage chara
 // takes part while its conditions hold, and only then is it tested for its
-// activity (which may turn its switch on) and, in a second walk that sees
-// every switch of this pass, for its appearance; items by their own
-// conditions; shots always. The switches start every pass cleared.
+// activity (which may turn its switch on) and for its appearance, which
+// sees every switch of this pass (a chara linked to a switch is tested
+// after the walk; with any chara's conditions, every chara is, in a second
+// walk); items by their own conditions; shots always. The switches start
+// every pass cleared.
 // bResetFlowMarks: the first pass of a play frame also clears the flows'
 // trigger marks of the frame on every stage chara not defeated (the
 // conditions read no chara's marks).
