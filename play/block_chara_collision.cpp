@@ -615,6 +615,11 @@ void BlockCharaRosterForget(cStageChara* lpGone) {
   lpGone->SetBoxSlot(-1);
 }
 
+const std::vector<cStageChara*>* StandingBlockCharas() {
+  const cBlockCharaRoster* r = RosterFor(g_lstChara);
+  return r ? &r->m_vBlockChara : nullptr;
+}
+
 void NoteBoxMoved(int nSlot) {
   if (s_lpRoster) s_lpRoster->m_Columns.Moved(nSlot);
 }

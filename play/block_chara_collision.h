@@ -68,6 +68,11 @@ class cBlockCharaRoster {
   std::deque<std::vector<int>> m_vNear;
   size_t m_nDepth = 0;
 };
+// While a roster stands: its block charas by slot, in the list's order
+// (null for one erased), gathered anew, so that charas added at the list's
+// end since the last call have joined; null when none stands. The vector
+// lives as long as the roster.
+const std::vector<cStageChara*>* StandingBlockCharas();
 // EraseChara's word that g_lstChara lost a chara (null or not) that is
 // about to be freed.
 void BlockCharaRosterForget(cStageChara* lpGone);

@@ -6,8 +6,10 @@
 #include "play/box_columns.h"
 #include "play/chara_targeting.h"
 #include "play/hits.h"
+#include "play/live_lists.h"
 #include "play/live_chara.h"
 #include "play/play_state.h"
+#include "play/player.h"
 #include "play/stage_chara.h"
 #include "play/stage_scene.h"
 #include "records/stage.h"
@@ -18,13 +20,14 @@ constexpr int kSoundHit = 7;
 constexpr int kSoundCharaDefeated = 9;
 constexpr int kGroups = 256;
 
-bool TakesPart(cChara& c, bool bOnScreenOnly) {
+bool TakesPart(const cChara& c, bool bOnScreenOnly) {
   if (c.m_bDefeated || c.m_bRemoved) return false;
-  if (!c.IsPlayer()) {
-    const cStageChara& s = static_cast<const cStageChara&>(c);
-    if (!s.m_bPresent || s.m_Def.m_bBlockChara) return false;
-  }
   return !bOnScreenOnly || c.IsOnScreen();
+}
+
+bool TakesPart(const cStageChara& s, bool bOnScreenOnly) {
+  if (!s.m_bPresent || s.m_Def.m_bBlockChara) return false;
+  return TakesPart(static_cast<const cChara&>(s), bOnScreenOnly);
 }
 
 bool HasContactAttack(const cChara& c) { return c.m_Def.m_nAttack != 0 || c.m_Def.m_nKnockBack != 0; }
@@ -40,12 +43,21 @@ int cSceneStage::ResolveCharaContacts() {
   // Gathered once: a defeat here only marks the chara, and the sweep that
   // frees it runs after this pass; a chara made by a defeat flow waits for
   // the next sub-step.
+  // The players first, then the stage charas in the list's order; what the
+  // test reads of a stage chara lies on lines of their own, asked for a few
+  // charas ahead.
   std::vector<std::vector<cChara*>> vByGroup(kGroups);
-  const cVector<cChara*> live = LiveCharas();
-  for (size_t k = 0; k < live.size(); ++k) {
-    cChara* c = live.CheckedAt(k);
-    if (TakesPart(*c, bOnScreenOnly)) vByGroup[static_cast<size_t>(c->m_nSide) & 0xFF].push_back(c);
-  }
+  auto file = [&vByGroup](cChara& c) { vByGroup[static_cast<size_t>(c.m_nSide) & 0xFF].push_back(&c); };
+  for (auto& p : g_vPlayer)
+    if (p && TakesPart(static_cast<const cChara&>(*p), bOnScreenOnly)) file(*p);
+  for (auto& pc : WalkAhead(g_lstChara, [bOnScreenOnly](const cStageChara& o) {
+         AskAhead(&o.m_bRemoved);
+         AskAhead(&o.m_bPresent);
+         AskAhead(&o.m_Def.m_bBlockChara);
+         AskAhead(&o.m_nSide);
+         if (bOnScreenOnly) AskAhead(&o.m_dBottom);
+       }))
+    if (pc && TakesPart(*pc, bOnScreenOnly)) file(*pc);
   // The defeat of one side of a contact: 0 go on, 1 the stage ends, 2 player
   // 1 is defeated.
   auto defeat = [this](cChara& c) {

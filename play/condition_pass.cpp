@@ -10,29 +10,79 @@
 #include "play/stage_chara.h"
 #include "records/block.h"
 
-void EvaluateCharaConditions(cShotLists& shots) {
+namespace {
+
+bool Evaluate(cShotLists& shots, bool bResetFlowMarks, const CHARAKEEPING* lpKeeping) {
   for (auto& p : g_vPlayer) {
     p->m_bEnabled = 1;
     p->m_bOnScreen = 1;
   }
   if (cVector<uint8_t>* sw = g_CharaScene.m_lpSwitches) std::fill(sw->begin(), sw->end(), 0);
 
-  // A chara already taken out waits only for the sweep. Every member the
-  // tests read is asked for ahead: most lie on lines of their own. The
-  // mode and latch of the conditions are read only where there are
-  // conditions, which most charas have none of: their line is not asked
-  // for.
-  for (auto& pc : WalkAhead(g_lstChara, [](const cStageChara& o) {
-         AskAhead(&o.m_bRemoved);
-         AskAhead(&o.m_Def.m_vecCondition);
-         AskAhead(&o.m_Def.m_bSwitchLinked);
-         AskAhead(&o.m_bCondLatched);
-         AskAhead(&o.m_bEnabled);
-         AskAhead(&o.m_dX);
-         AskAhead(&o.m_dBottom);
-         AskAhead(&o.m_bActive);
-       })) {
+  // Only a chara's own conditions read another chara (its target), and
+  // only its switch reads what the other charas' tests turned on. With no
+  // conditions among the charas, each chara's appearance follows at once
+  // from its own tests, in the same walk, and only the switch-linked ones
+  // wait for every switch of the pass: the same results as a second walk.
+  const bool bOneWalk = cConditionsMark<CONDITIONS_CHARAS>::Count() == 0;
+  // The items' conditions (for player 1, and so perhaps its target) are
+  // tested after the charas' walk, the housekeeping after both.
+  const bool bKeep = bOneWalk && lpKeeping && cConditionsMark<CONDITIONS_ITEMS>::Count() == 0;
+  // Game thread only; holds charas of this pass alone (nothing is erased
+  // during it).
+  static cVector<cStageChara*> s_vSwitchLinked;
+  s_vSwitchLinked.clear();
+
+  // A chara already taken out waits only for the sweep (the flows' marks
+  // of the frame are still cleared, on every chara not defeated). Every
+  // member the tests read is asked for ahead: most lie on lines of their
+  // own. The mode and latch of the conditions are read only where there
+  // are conditions, which most charas have none of: their line is not
+  // asked for. The first flow run, found through the members, is asked for
+  // four links on.
+  constexpr int kMembersAhead = 8, kRunsAhead = 4;
+  auto itMembers = g_lstChara.begin(), itRuns = g_lstChara.begin();
+  auto askMembers = [&itMembers, bResetFlowMarks, bOneWalk, bKeep] {
+    if (itMembers == g_lstChara.end()) return;
+    if (const cStageChara* o = itMembers->get()) {
+      AskAhead(&o->m_bRemoved);
+      AskAhead(&o->m_Def.m_vecCondition);
+      AskAhead(&o->m_Def.m_bSwitchLinked);
+      AskAhead(&o->m_bCondLatched);
+      AskAhead(&o->m_bEnabled);
+      AskAhead(&o->m_dX);
+      AskAhead(&o->m_dBottom);
+      AskAhead(&o->m_bActive);
+      if (bOneWalk) {
+        AskAhead(&o->m_bJumpB);
+        AskAhead(&o->m_bFalling);
+      }
+      if (bKeep) {
+        AskAhead(&o->m_nLifeTime);
+        AskAhead(&o->m_nInvincible);
+        AskAhead(&o->m_bTouchLeft);
+        AskAhead(&o->m_dSavedBox);
+      }
+      if (bResetFlowMarks) {
+        AskAhead(static_cast<const cFlowChara*>(o));
+        AskAhead(&o->m_vFlowRun);
+        AskAhead(&o->m_FlowNumbers);
+      }
+    }
+    ++itMembers;
+  };
+  auto askRuns = [&itRuns, bResetFlowMarks] {
+    if (!bResetFlowMarks || itRuns == g_lstChara.end()) return;
+    if (const cStageChara* o = itRuns->get(); o && !o->m_vFlowRun.empty()) AskAhead(o->m_vFlowRun.data());
+    ++itRuns;
+  };
+  for (int i = 0; i < kMembersAhead; ++i) askMembers();
+  for (int i = 0; i < kRunsAhead; ++i) askRuns();
+  for (auto& pc : g_lstChara) {
+    askMembers();
+    askRuns();
     cStageChara& c = *pc;
+    if (bResetFlowMarks && !c.m_bDefeated) c.CharaResetFlowMarks();
     if (c.m_bRemoved) continue;
     const cEdChara& d = c.m_Def;
     if (d.m_vecCondition.empty() ||
@@ -44,20 +94,38 @@ void EvaluateCharaConditions(cShotLists& shots) {
       c.m_bEnabled = 0;
       c.m_bOnScreen = 0;
     }
+    if (!bOneWalk) continue;
+    if (!c.m_bEnabled) {
+      c.m_bPresent = 0;
+    } else if (d.m_bSwitchLinked) {
+      s_vSwitchLinked.push_back(&c);
+      continue;
+    } else {
+      c.m_bPresent = c.StageCharaTryAppear() ? 1 : 0;
+    }
+    if (bKeep) lpKeeping->pfnKeep(c, lpKeeping->bCountLifeTimes);
   }
   // Only now has every active chara turned its switch on.
-  for (auto& pc : WalkAhead(g_lstChara, [](const cStageChara& o) {
-         AskAhead(&o.m_bRemoved);
-         AskAhead(&o.m_bEnabled);
-         AskAhead(&o.m_bPresent);
-         AskAhead(&o.m_Def.m_bSwitchLinked);
-         AskAhead(&o.m_bActive);
-         AskAhead(&o.m_bJumpB);
-         AskAhead(&o.m_bFalling);
-       })) {
-    cStageChara& c = *pc;
-    if (c.m_bRemoved) continue;
-    c.m_bPresent = c.m_bEnabled && c.StageCharaTryAppear() ? 1 : 0;
+  if (bOneWalk) {
+    for (cStageChara* c : s_vSwitchLinked) {
+      c->m_bPresent = c->StageCharaTryAppear() ? 1 : 0;
+      if (bKeep) lpKeeping->pfnKeep(*c, lpKeeping->bCountLifeTimes);
+    }
+    s_vSwitchLinked.clear();
+  } else {
+    for (auto& pc : WalkAhead(g_lstChara, [](const cStageChara& o) {
+           AskAhead(&o.m_bRemoved);
+           AskAhead(&o.m_bEnabled);
+           AskAhead(&o.m_bPresent);
+           AskAhead(&o.m_Def.m_bSwitchLinked);
+           AskAhead(&o.m_bActive);
+           AskAhead(&o.m_bJumpB);
+           AskAhead(&o.m_bFalling);
+         })) {
+      cStageChara& c = *pc;
+      if (c.m_bRemoved) continue;
+      c.m_bPresent = c.m_bEnabled && c.StageCharaTryAppear() ? 1 : 0;
+    }
   }
 
   for (auto& pi : WalkAhead(g_lstItem, [](const cItemObj& o) {
@@ -74,6 +142,15 @@ void EvaluateCharaConditions(cShotLists& shots) {
     ps->m_bEnabled = 1;
     ps->m_bOnScreen = ps->IsOnScreen();
   }
+  return bKeep;
+}
+
+}  // namespace
+
+void EvaluateCharaConditions(cShotLists& shots, bool bResetFlowMarks) { Evaluate(shots, bResetFlowMarks, nullptr); }
+
+bool EvaluateCharaConditions(cShotLists& shots, bool bResetFlowMarks, const CHARAKEEPING& keeping) {
+  return Evaluate(shots, bResetFlowMarks, &keeping);
 }
 
 int CheckItemConditions(cItemObj& item) {

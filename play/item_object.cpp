@@ -88,6 +88,7 @@ void cItemObj::KeepFootOnScale(int nNew, int nOld) {
 void cItemObj::ItemObjInit(int nId, const cEdItem& def, int bPreset) {
   m_Def = def;
   m_DefinitionBytes.Set(m_Def.HeldListBytes());
+  m_ConditionsMark.Set(!m_Def.m_vecCondition.empty());
   if (m_Def.m_nScale == 0) m_Def.m_nScale = 1;
   const int w = static_cast<int>(std::min<uint32_t>(g_Stage.m_nItemHitW, 32));
   const int h = static_cast<int>(std::min<uint32_t>(g_Stage.m_nItemHitH, 32));
@@ -120,6 +121,7 @@ void cItemObj::CopyItem(const cItemObj& other) {
   cGameObj::CopyFrom(other);
   m_Def = other.m_Def;
   m_DefinitionBytes.Set(m_Def.HeldListBytes());
+  m_ConditionsMark.Set(!m_Def.m_vecCondition.empty());
   m_bPreset = other.m_bPreset;
   m_bRemoved = other.m_bRemoved;
   m_Anime = other.m_Anime;

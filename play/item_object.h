@@ -28,6 +28,7 @@ class cItemObj : public cGameObj {
   void CopyItem(const cItemObj& other);
 
   cEdItem m_Def;
+  cConditionsMark<CONDITIONS_ITEMS> m_ConditionsMark;
   cLiveDefinition m_DefinitionBytes;  // m_Def's lists among the live definitions
   int m_bPreset = 0;
   cSweepMark<SWEEP_ITEMS> m_bRemoved;  // taken or timed out; freed by the sweep

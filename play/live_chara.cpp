@@ -154,6 +154,7 @@ void cChara::CharaInit(const cEdChara* lpDef, double x, double y, uint16_t wWord
     m_nHp = ClampValue(m_Def.m_nMaxHp, INT32_MAX);
     m_nSp = ClampValue(m_Def.m_nMaxSp, INT32_MAX);
   }
+  m_ConditionsMark.Set(!m_Def.m_vecCondition.empty());
   m_HpGauge = GAUGE{};
   m_SpGauge = GAUGE{};
   m_nFollowScroll = m_Def.m_bFollowScroll;

@@ -373,6 +373,7 @@ class cChara : public cGameObj, public BLOCKCONTACT, public cFlowChara {
   int m_nCrushState = 0;
   cVector<cChara*> m_vChildren;
   cChara* m_lpParent = nullptr;
+  cConditionsMark<CONDITIONS_CHARAS> m_ConditionsMark;
 };
 
 // The first player with that id, else the first chara of g_lstChara, else

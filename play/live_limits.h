@@ -30,6 +30,35 @@ class cLiveDefinition {
   size_t m_nBytes = 0;
 };
 
+// Counts the live charas, or items, whose definition has conditions of its
+// own (a stage chara's appearance conditions, an item's). An object's
+// definition is set in one place (CharaInit; ItemObjInit or CopyItem),
+// which sets the mark, and a copied object copies it with the definition;
+// the conditions pass reads the counts to know whether any object's tests
+// may read a chara (a condition on a target) before it walks them. Game
+// thread only.
+enum CONDITIONSKIND : int { CONDITIONS_CHARAS = 0, CONDITIONS_ITEMS = 1 };
+template <CONDITIONSKIND Kind>
+class cConditionsMark {
+ public:
+  cConditionsMark() = default;
+  cConditionsMark(const cConditionsMark& other) { Set(other.m_bHas); }
+  cConditionsMark& operator=(const cConditionsMark& other) {
+    Set(other.m_bHas);
+    return *this;
+  }
+  ~cConditionsMark() { Set(false); }
+  void Set(bool bHas) {
+    if (bHas != m_bHas) s_nCount += bHas ? 1 : -1;
+    m_bHas = bHas;
+  }
+  static size_t Count() { return s_nCount; }
+
+ private:
+  bool m_bHas = false;
+  static inline size_t s_nCount = 0;
+};
+
 // True when one more definition of nBytes fits beside those of the live
 // objects (DEFINITION_COPY_MAX_BYTES in all); false past it, with a report
 // line the first time in a stage. Game thread only.

@@ -99,31 +99,32 @@ int cSceneStage::SweepDefeatedCharas(bool bErase) {
   return STEP_GO_ON;
 }
 
-void cSceneStage::KeepHouse(bool bCountLifeTimes) {
-  auto keep = [](cChara& c) {
-    c.CharaCountInvincible();
-    c.CharaClearContacts();
-    BeginSubStepMove(c);
-  };
+void cSceneStage::KeepStageChara(cStageChara& c, bool bCountLifeTime) {
+  if (bCountLifeTime && c.m_nLifeTime != INT32_MAX && !c.m_bDefeated && !c.m_bRemoved && --c.m_nLifeTime < 0)
+    c.m_bRemoved = 1;
+  if (c.m_bRemoved) return;
+  c.CharaCountInvincible();
+  c.CharaClearContacts();
+  BeginSubStepMove(c);
+}
+
+void cSceneStage::KeepHouse(bool bCountLifeTimes, bool bCharasKept) {
   // One walk does both for each chara: each touches only the chara in
   // hand, so the order of their effects is that of two walks. The life
   // time lies on the object's first line, apart from the other members.
-  for (auto& c : WalkAhead(g_lstChara, [](const cStageChara& o) {
-         AskAhead(&o.m_nLifeTime);
-         AskAhead(&o.m_bRemoved);
-         AskAhead(&o.m_nInvincible);
-         AskAhead(&o.m_lstImmunity);
-         AskAhead(&o.m_bTouchLeft);
-         AskAhead(&o.m_bPushedLeft);
-         AskAhead(&o.m_dX);
-         AskAhead(&o.m_dBottom);
-         AskAhead(&o.m_dSavedBox);
-       })) {
-    if (bCountLifeTimes && c->m_nLifeTime != INT32_MAX && !c->m_bDefeated && !c->m_bRemoved &&
-        --c->m_nLifeTime < 0)
-      c->m_bRemoved = 1;
-    if (!c->m_bRemoved) keep(*c);
-  }
+  if (!bCharasKept)
+    for (auto& c : WalkAhead(g_lstChara, [](const cStageChara& o) {
+           AskAhead(&o.m_nLifeTime);
+           AskAhead(&o.m_bRemoved);
+           AskAhead(&o.m_nInvincible);
+           AskAhead(&o.m_lstImmunity);
+           AskAhead(&o.m_bTouchLeft);
+           AskAhead(&o.m_bPushedLeft);
+           AskAhead(&o.m_dX);
+           AskAhead(&o.m_dBottom);
+           AskAhead(&o.m_dSavedBox);
+         }))
+      KeepStageChara(*c, bCountLifeTimes);
   if (bCountLifeTimes) {
     for (auto& it : WalkAhead(g_lstItem, [](const cItemObj& o) { AskAhead(&o.m_nLifeTime); })) {
       if (it->m_nLifeTime == INT32_MAX || it->m_bRemoved) continue;
@@ -133,7 +134,9 @@ void cSceneStage::KeepHouse(bool bCountLifeTimes) {
     SweepItems();
   }
   if (cPlayer* p = ::FirstPlayer()) {
-    keep(*p);
+    p->CharaCountInvincible();
+    p->CharaClearContacts();
+    BeginSubStepMove(*p);
     p->PlayerSaveDir();
   }
 }
@@ -208,24 +211,9 @@ int cSceneStage::StepCharas(bool bBlockCharas) {
   };
   // The walkers meet only the block charas, not each other.
   cBlockCharaRoster roster;
-  // The walk of the block charas passes over the walkers on one member; a
-  // walker's step reads members all over the first part of it, up to the
-  // animation, and the stage chara's flags. What lies between (hit ranges,
-  // effect, gauges, family) and the carried item only a hit, a command, the
-  // drawing or a defeat reads.
-  const bool bWhole = !bBlockCharas && g_lstChara.size() >= kAskWholeFrom;
-  for (auto& pc : WalkAhead(g_lstChara, [bWhole](const cStageChara& o) {
-         if (bWhole) {
-           AskAheadSpan(&o, &o.m_nViewLimitPixels);
-           AskAhead(&o.m_bActive);
-           AskAhead(&o.m_bCondLatched);
-         } else {
-           AskAhead(&o.m_Def.m_bBlockChara);
-         }
-       })) {
-    cStageChara& c = *pc;
-    if ((c.m_Def.m_bBlockChara != 0) != bBlockCharas) continue;
-    if (!c.m_bEnabled || !c.m_bPresent || c.m_bDefeated || c.m_bRemoved) continue;
+  // One chara's step: STEP_GO_ON, or the result that ends the walk.
+  auto step = [this, &defeat, bBlockCharas](cStageChara& c) -> int {
+    if (!c.m_bEnabled || !c.m_bPresent || c.m_bDefeated || c.m_bRemoved) return STEP_GO_ON;
     c.RaiseTrigger(FlowTrigger::Always);
     m_lpCurChara = &c;
     const int nDied = c.Update(0);
@@ -234,7 +222,7 @@ int cSceneStage::StepCharas(bool bBlockCharas) {
       const int r = defeat(c);
       if (r == 1) return STEP_FINISH;
       if (r == 2) return STEP_DEFEAT;
-      continue;
+      return STEP_GO_ON;
     }
     // Inside the walk the sweep only settles player 1; the charas it would
     // erase leave at the end of the pass.
@@ -255,6 +243,40 @@ int cSceneStage::StepCharas(bool bBlockCharas) {
         c.CharaDecayImpulseX();
         c.CharaDecayImpulseY();
         break;
+    }
+    return STEP_GO_ON;
+  };
+  // The block charas are the roster's, in the list's order, with those a
+  // step adds at the list's end: no walk of every chara to find the few.
+  // Nothing is erased until the sweep after the walk.
+  const std::vector<cStageChara*>* lpBlock = bBlockCharas ? StandingBlockCharas() : nullptr;
+  if (lpBlock) {
+    for (size_t k = 0; lpBlock && k < lpBlock->size(); ++k) {
+      if (cStageChara* o = (*lpBlock)[k]) {
+        const int r = step(*o);
+        if (r != STEP_GO_ON) return r;
+      }
+      lpBlock = StandingBlockCharas();
+    }
+  } else {
+    // A walker's step reads members all over the first part of it, up to
+    // the animation, and the stage chara's flags. What lies between (hit
+    // ranges, effect, gauges, family) and the carried item only a hit, a
+    // command, the drawing or a defeat reads.
+    const bool bWhole = !bBlockCharas && g_lstChara.size() >= kAskWholeFrom;
+    for (auto& pc : WalkAhead(g_lstChara, [bWhole](const cStageChara& o) {
+           if (bWhole) {
+             AskAheadSpan(&o, &o.m_nViewLimitPixels);
+             AskAhead(&o.m_bActive);
+             AskAhead(&o.m_bCondLatched);
+           } else {
+             AskAhead(&o.m_Def.m_bBlockChara);
+           }
+         })) {
+      cStageChara& c = *pc;
+      if ((c.m_Def.m_bBlockChara != 0) != bBlockCharas) continue;
+      const int r = step(c);
+      if (r != STEP_GO_ON) return r;
     }
   }
   SweepCharas();
@@ -366,36 +388,14 @@ void cSceneStage::PlayFrame() {
   }
 
   // The flows' trigger marks of a frame: a flow examined in one sub-step
-  // is not raised again by the same trigger in the next.
+  // is not raised again by the same trigger in the next. The players' are
+  // cleared here; the stage charas' by the first sub-step's conditions
+  // pass, in its walk of them (here too in a frame of no sub-steps).
   for (auto& p : g_vPlayer) p->CharaResetFlowMarks();
-  {
-    // Asked for ahead: the members of the chara eight links on, and its
-    // first run, found through them, four links on.
-    constexpr int kMembersAhead = 8, kRunsAhead = 4;
-    auto itMembers = g_lstChara.begin(), itRuns = g_lstChara.begin();
-    auto askMembers = [&itMembers] {
-      if (itMembers == g_lstChara.end()) return;
-      if (const cStageChara* o = itMembers->get()) {
-        AskAhead(&o->m_bDefeated);
-        AskAhead(static_cast<const cFlowChara*>(o));
-        AskAhead(&o->m_vFlowRun);
-        AskAhead(&o->m_FlowNumbers);
-      }
-      ++itMembers;
-    };
-    auto askRuns = [&itRuns] {
-      if (itRuns == g_lstChara.end()) return;
-      if (const cStageChara* o = itRuns->get(); o && !o->m_vFlowRun.empty()) AskAhead(o->m_vFlowRun.data());
-      ++itRuns;
-    };
-    for (int i = 0; i < kMembersAhead; ++i) askMembers();
-    for (int i = 0; i < kRunsAhead; ++i) askRuns();
-    for (auto& c : g_lstChara) {
-      askMembers();
-      askRuns();
+  const int n = static_cast<int>(g_Stage.m_nSpeedDiv);
+  if (n < 1)
+    for (auto& c : g_lstChara)
       if (!c->m_bDefeated) c->CharaResetFlowMarks();
-    }
-  }
 
   // A step's result other than going on ends the frame.
   auto outcome = [&finish, &defeat](int r) {
@@ -403,14 +403,15 @@ void cSceneStage::PlayFrame() {
     if (r == STEP_DEFEAT) defeat();
     return r != STEP_GO_ON;
   };
-  const int n = static_cast<int>(g_Stage.m_nSpeedDiv);
   for (int k = 1; k <= n; ++k) {
     m_nSubStep = k;
     ++m_nSubStepCount;
-    EvaluateCharaConditions(m_Shots);
     // The charas' timers run on, player 1's defeat or not; their life
-    // times only while player 1 stands.
-    KeepHouse(!Player1Defeated());
+    // times only while player 1 stands. The conditions pass may keep the
+    // charas' house in its own walk of them.
+    const bool bCountLifeTimes = !Player1Defeated();
+    const bool bKept = EvaluateCharaConditions(m_Shots, k == 1, CHARAKEEPING{&KeepStageChara, bCountLifeTimes});
+    KeepHouse(bCountLifeTimes, bKept);
     StepScroll(SCROLL_X);
     StepScroll(SCROLL_Y);
     if (!Player1Defeated()) {

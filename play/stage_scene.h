@@ -318,8 +318,11 @@ class cSceneStage : public cStageContext, public cFlowStage {
   // The charas' and player 1's state of a new sub-step: invincibility
   // counted, wall contacts cleared, box remembered for a squeeze; with
   // bCountLifeTimes every chara's and item's life time counts down first,
-  // and below 0 it leaves.
-  void KeepHouse(bool bCountLifeTimes);
+  // and below 0 it leaves. bCharasKept: the conditions pass already did
+  // the stage charas' part (KeepStageChara) in its walk of them.
+  void KeepHouse(bool bCountLifeTimes, bool bCharasKept);
+  // That housekeeping for one stage chara; it touches only that chara.
+  static void KeepStageChara(cStageChara& c, bool bCountLifeTime);
   // Player 1's sub-step: 0, 1 finish, 2 defeat, 3 the frame ends.
   int StepPlayer1();
   // The block charas' pass (short form) or the other charas' (long form):

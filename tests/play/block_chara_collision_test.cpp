@@ -135,7 +135,10 @@ class BlockCharaCrowd : public ::testing::Test {
     UseBlockCharaRosterForTests(true);
     ClearScene();
   }
-  static cEdStage Crowd(bool bBlockCharas) {
+  // bSummoning: some block charas summon block charas of a short life, at
+  // the list's end during the walk of the block charas, which the sweeps
+  // erase again a few frames later.
+  static cEdStage Crowd(bool bBlockCharas, bool bSummoning = false) {
     cEdStage st = MakeSceneStage(40);
     st.m_bOnScreenOnly = 0;
     st.m_vecChara.push_back(PlacedAt(MakeCharaDef(0, 10), 2, 13));
@@ -147,7 +150,17 @@ class BlockCharaCrowd : public ::testing::Test {
       b.m_nMoveType = 1;
       b.m_nViewTestKind = 3;
       b.m_vecFlow.push_back(i % 2 ? across : upDown);
+      if (bSummoning && i % 6 == 0) b.m_vecFlow.push_back(MakeFlowOf(FlowTrigger::Always, {Summon(), MakeFlowCommand(FlowCommandKind::Wait, 20)}));
       st.m_vecChara.push_back(PlacedAt(b, 1 + (i * 5) % 38, 8 + i % 4));
+    }
+    if (bSummoning) {
+      // The summoned: a block chara that sinks.
+      cEdChara b = MakeEnemyDef(50);
+      b.m_bBlockChara = 1;
+      b.m_nMoveType = 1;
+      b.m_nViewTestKind = 3;
+      b.m_vecFlow.push_back(MakeFlowOf(FlowTrigger::Always, {MakeStraightMove(6, 20, 4)}));
+      st.m_vecPaletteChara = {cEdChara(), b};
     }
     for (const int nScale : {4, 18}) {
       if (!bBlockCharas) break;
@@ -167,10 +180,37 @@ class BlockCharaCrowd : public ::testing::Test {
     }
     return st;
   }
-  // Every chara's place and state, frame after frame.
-  std::vector<double> Play(bool bRoster, int& nRiding, bool bBlockCharas = true) {
+  // A summon of one chara 1 of the stage palette below the summoner, for
+  // half a second.
+  static cEdCommand Summon() {
+    cEdCommand summon = MakeFlowCommand(FlowCommandKind::SummonChara, 1);
+    NewEdShot(summon.m_pShot);
+    summon.m_pShot->SetDefaults();
+    summon.m_pShot->m_cCount = 1;
+    summon.m_pShot->m_byPattern = 1;
+    summon.m_pShot->m_nSpacing = 1;
+    summon.m_pShot->m_bySummonSource = 1;
+    summon.m_pShot->m_nSummonIndex = 1;
+    summon.m_pShot->m_bySetting41 = 1;  // a life time
+    summon.m_pShot->m_nLaunch2 = 5;     // in tenths of a second
+    return summon;
+  }
+  // Every chara's place and state, frame after frame; *lpGrowth the most
+  // charas live in a frame past those placed.
+  // bGatedItem: an item far off whose conditions always hold.
+  std::vector<double> Play(bool bRoster, int& nRiding, bool bBlockCharas = true, bool bSummoning = false,
+                           size_t* lpGrowth = nullptr, bool bGatedItem = false) {
     UseBlockCharaRosterForTests(bRoster);
-    auto s = PlayScene(Crowd(bBlockCharas));
+    cEdStage st = Crowd(bBlockCharas, bSummoning);
+    if (bGatedItem) {
+      cEdItem it = MakeItemDef({});
+      it.m_vecCondition.push_back(MakeVarEqualsCondition(FlowConditionKind::CommonVarCondition, 1, 0));
+      it.m_nColumn = 39;
+      it.m_nRow = 1;
+      st.m_vecItem.push_back(it);
+    }
+    auto s = PlayScene(st);
+    EXPECT_EQ(cConditionsMark<CONDITIONS_ITEMS>::Count(), bGatedItem ? 1u : 0u);
     EXPECT_EQ(s->m_nState, STAGESTATE_PLAY);
     std::vector<double> v;
     nRiding = 0;
@@ -179,8 +219,10 @@ class BlockCharaCrowd : public ::testing::Test {
     if (bBlockCharas) {
       EXPECT_GT(dWidest, kBoxColumnWidth * kWideBoxColumns);
     }
+    const size_t nPlaced = g_lstChara.size();
     for (int n = 0; n < 150; ++n) {
       s->Update();
+      if (lpGrowth) *lpGrowth = std::max(*lpGrowth, g_lstChara.size() - nPlaced);
       for (auto& c : g_lstChara) {
         v.insert(v.end(), {static_cast<double>(c->m_nId), c->m_dX, c->m_dY, static_cast<double>(c->m_nHp),
                            static_cast<double>(c->m_bRidingChara), static_cast<double>(c->m_bDefeated),
@@ -204,6 +246,39 @@ TEST_F(BlockCharaCrowd, TheSamePlayWithAndWithoutTheRosterOfBlockCharas) {
   EXPECT_EQ(nRidingRoster, nRidingAll);
   ASSERT_EQ(roster.size(), all.size());
   EXPECT_TRUE(roster == all);
+}
+
+// Block charas summoned during the walk of the block charas are stepped in
+// the same sub-step, in the list's order, and leave a few frames later: the
+// same play, with and without the roster (and no freed chara met: the
+// sanitizer build runs it).
+TEST_F(BlockCharaCrowd, TheSamePlayWithAndWithoutTheRosterWhileBlockCharasSummonAndLeave) {
+  int nRidingAll = 0, nRidingRoster = 0;
+  size_t nGrowthAll = 0, nGrowthRoster = 0;
+  const std::vector<double> all = Play(false, nRidingAll, true, true, &nGrowthAll);
+  const std::vector<double> roster = Play(true, nRidingRoster, true, true, &nGrowthRoster);
+  EXPECT_GT(nGrowthAll, 1u);  // summoned charas lived side by side
+  EXPECT_EQ(nGrowthRoster, nGrowthAll);
+  EXPECT_EQ(nRidingRoster, nRidingAll);
+  ASSERT_EQ(roster.size(), all.size());
+  EXPECT_TRUE(roster == all);
+}
+
+// Without any object's conditions the conditions pass keeps each chara's
+// house (life time, invincibility, contacts, the box of the sub-step's
+// start) in its own walk; an item's conditions, which may read player 1's
+// target, have it done in a walk of its own after the items' tests: the
+// same play either way.
+TEST_F(BlockCharaCrowd, TheSamePlayWhetherTheConditionsPassKeepsTheCharasHouseOrNot) {
+  int nRidingOwn = 0, nRidingPass = 0;
+  size_t nGrowthOwn = 0, nGrowthPass = 0;
+  const std::vector<double> own = Play(true, nRidingOwn, true, true, &nGrowthOwn, true);
+  const std::vector<double> pass = Play(true, nRidingPass, true, true, &nGrowthPass, false);
+  EXPECT_GT(nGrowthOwn, 1u);
+  EXPECT_EQ(nGrowthPass, nGrowthOwn);
+  EXPECT_EQ(nRidingPass, nRidingOwn);
+  ASSERT_EQ(pass.size(), own.size());
+  EXPECT_TRUE(pass == own);
 }
 
 // Without any block chara the walks answer before asking the roster's

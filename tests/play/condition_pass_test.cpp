@@ -91,6 +91,44 @@ TEST_F(ConditionPassTest, SwitchesStartEveryPassClearedAndReleaseCharasEarlierIn
   EXPECT_EQ(waiting.m_bPresent, 0);
 }
 
+TEST_F(ConditionPassTest, ACharaWithoutConditionsReleasesItsSwitchToEveryCharaOfThePass) {
+  // Without any chara's conditions the pass settles each chara's appearance
+  // as it walks; with one, in a second walk. Either way the switch turned on
+  // by a chara late in the list releases the linked charas before it, and a
+  // chara that is not linked appears by its own tests alone.
+  for (bool bGated : {false, true}) {
+    SCOPED_TRACE(bGated);
+    ClearLiveObjects();
+    EXPECT_EQ(cConditionsMark<CONDITIONS_CHARAS>::Count(), 0u);
+    cEdChara linked = MakeEnemyDef(5);
+    linked.m_bSwitchLinked = 1;
+    linked.m_nSwitchNo = 3;
+    cStageChara& waiting = Flier(35, 5, linked);
+    cStageChara& far = Flier(36, 5);
+    cStageChara& near = Flier(4, 5);
+    cStageChara& opener = Flier(5, 5, linked);
+    if (bGated) {
+      cEdChara gated = MakeEnemyDef(5);
+      gated.m_vecCondition.push_back(CommonVarIs(1, 0));
+      Flier(6, 5, gated);
+    }
+    EXPECT_EQ(cConditionsMark<CONDITIONS_CHARAS>::Count(), bGated ? 1u : 0u);
+    Pass();
+    EXPECT_EQ(m_vSwitches[3], 1);
+    EXPECT_EQ(opener.m_bPresent, 1);
+    EXPECT_EQ(waiting.m_bPresent, 1);
+    EXPECT_EQ(near.m_bPresent, 1);
+    EXPECT_EQ(far.m_bPresent, 0);
+    // The opener leaves the view: the switch stays off, the waiting chara away.
+    opener.m_dX = CellPx(40);
+    Pass();
+    EXPECT_EQ(m_vSwitches[3], 0);
+    EXPECT_EQ(waiting.m_bPresent, 0);
+  }
+  ClearLiveObjects();
+  EXPECT_EQ(cConditionsMark<CONDITIONS_CHARAS>::Count(), 0u);
+}
+
 TEST_F(ConditionPassTest, ALatchedListHoldsOnceItHeld) {
   for (uint8_t nLatch : {0, 1}) {
     SCOPED_TRACE(static_cast<int>(nLatch));
