@@ -1,5 +1,6 @@
 #include "base/report.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -97,7 +98,20 @@ BOOL LogfAndClose(HWND hWnd, const char* fmt, ...) {
   return PostCloseOnError(hWnd);
 }
 
-BOOL PostCloseOnError(HWND hWnd) { return PostMessage(hWnd, WM_CLOSE, kCloseOnError, 0); }
+namespace {
+std::atomic<bool> s_bCloseOnErrorPosted{false};
+}  // namespace
+
+BOOL PostCloseOnError(HWND hWnd) {
+  // A close that could not be posted stops nothing: the frames go on.
+  const BOOL bPosted = PostMessage(hWnd, WM_CLOSE, kCloseOnError, 0);
+  if (bPosted) s_bCloseOnErrorPosted = true;
+  return bPosted;
+}
+
+bool CloseOnErrorPosted() { return s_bCloseOnErrorPosted.load(); }
+
+void ForgetCloseOnError() { s_bCloseOnErrorPosted = false; }
 
 BOOL OpenReport(const std::string& path) {
   std::string native = ResolvePath(path);

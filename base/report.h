@@ -32,8 +32,14 @@ void Logf(const char* pszFormat, ...) T4_PRINTF(1, 2);
 // WM_CLOSE's wParam when a fault ends the run: the program then exits with
 // status 1, so that scripts can tell it from a run the player ended.
 constexpr WPARAM kCloseOnError = 1;
-// WM_CLOSE with kCloseOnError to the window. Any thread.
+// WM_CLOSE with kCloseOnError to the window. Any thread. Once it is
+// posted, the game thread makes no more frames: the run ends on the frame
+// the fault came in, whenever the window thread takes the close.
 BOOL PostCloseOnError(HWND hWnd);
+// True from a close on an error posted to the window until ForgetCloseOnError
+// (a main window made anew).
+bool CloseOnErrorPosted();
+void ForgetCloseOnError();
 // Logf, then the close on an error, whether the log is on or not.
 BOOL LogfAndClose(HWND hWnd, const char* pszFormat, ...) T4_PRINTF(2, 3);
 

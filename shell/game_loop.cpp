@@ -103,7 +103,9 @@ unsigned GameLoop(void*) {
       continue;  // the start handshake among them
     }
     if (IsThreadStopRequested()) return 1;
-    if (g_bAppActive) {
+    // After a fault's close no frame follows: what was shown and logged
+    // ends on the frame the fault came in, however long the close takes.
+    if (g_bAppActive && !CloseOnErrorPosted()) {
       bool bOk = false;
       // Nothing thrown may leave the thread: it ends the program in order.
       try {

@@ -184,6 +184,7 @@ LRESULT MainWndOnMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       g_MainWnd.m_bCreated = TRUE;
       s_bClosedOnError = false;
+      ForgetCloseOnError();
       return 0;
     case WM_DESTROY:
       Logf("WM_DESTROY");

@@ -25,12 +25,14 @@ std::string TitleKeys(int nRow) {
 
 // Runs the program with the answers and keys given until it ends by itself
 // (the frame limit is far beyond the fault); its exit status.
+// The play log goes to play.log in the folder.
 int RunToClose(const cTempFolder& folder, const std::string& answers, const std::string& keys) {
   folder.WriteFile("keys.txt", keys);
   pid_t pid = StartGame(folder.Path(),
                         {{"TARVOLIN4_ANSWERS", answers},
                          {"TARVOLIN4_INPUT", folder.Path() + "/keys.txt"},
                          {"TARVOLIN4_EXIT_AFTER", "3000"},
+                         {"TARVOLIN4_PLAYLOG", folder.Path() + "/play.log"},
                          {"TARVOLIN4_FAST", "1"}},
                         folder.Path() + "/stderr.txt");
   EXPECT_GT(pid, 0);
@@ -112,4 +114,12 @@ TEST(FaultCloseE2e, APictureThatCannotBeLoadedGivesOneBoxAndCloses) {
   EXPECT_NE(err.find("[mode 4]"), std::string::npos) << err;
   EXPECT_EQ(Count(err, "読み込み失敗！"), 1u) << err;
   EXPECT_EQ(Count(err, "[エラー] bmp\\picture\\Missing.bmp 読み込み失敗！"), 1u) << err;
+  // The log ends on the frame the picture failed in: no frame is made
+  // while the close is on its way, so the log's end does not hang on how
+  // soon the window takes it.
+  const std::string log = folder.ReadFile("play.log");
+  ASSERT_FALSE(log.empty());
+  const size_t nLastStart = log.rfind('\n', log.size() - 2);
+  const std::string last = log.substr(nLastStart == std::string::npos ? 0 : nLastStart + 1);
+  EXPECT_EQ(Count(log, last), 1u) << log;
 }
