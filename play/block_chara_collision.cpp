@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <deque>
+#include <utility>
 
+#include "play/box_columns.h"
 #include "play/hit_effect.h"
 #include "play/live_lists.h"
 #include "play/play_math.h"
@@ -15,59 +18,75 @@
 
 namespace {
 
-// Game thread only: the roster of the sub-step's walk, if one stands.
-cBlockCharaRoster* s_lpRoster = nullptr;
-bool s_bUseRoster = true;
-
 HITBOX BoxOf(const cChara& c) { return {c.m_dX, c.m_dY, c.m_dRight, c.m_dBottom}; }
 
-// Lets go of every block chara filed, erased ones aside.
-void Unfile(cBlockCharaRoster& r) {
-  for (cStageChara* o : r.m_vBlockChara)
-    if (o) o->SetBoxSlot(-1);
-  r.m_vBlockChara.clear();
-  r.m_vById.clear();
-}
+// The block charas of g_lstChara, in the list's order, and what the walks
+// derive from them: a 64-pixel column index of stage x files each block
+// chara's slot (its place in the roster) under the columns its box covers,
+// and every assignment of a box coordinate refiles it (cBoxCoord). It
+// follows the list at the only places the list changes: AppendChara adds
+// at its end, EraseChara takes out. Nothing makes a chara a block chara or
+// changes its id once it is in the list. So it stands from frame to frame:
+// no walk of every chara looks for the few block charas, and a stage
+// without them never asks anything of its charas for them. Game thread
+// only.
+struct ROSTER {
+  std::vector<cStageChara*> vBlockChara;  // by slot; null once erased
+  size_t nLive = 0;                       // of them not null
+  cSlotColumns columns;
+  // (id, slot) ascending, for the carrier lookups; erased ones left out.
+  std::vector<std::pair<int, int>> vById;
+  // The candidates of the walks in progress, one vector for each depth.
+  std::deque<std::vector<int>> vNear;
+  size_t nDepth = 0;
+};
+// Holds no chara of its own: at exit it is freed without looking at them.
+ROSTER s_Roster;
+bool s_bUseRoster = true;
+
+// Erased slots kept before the roster is numbered anew (and always when
+// none is live).
+constexpr size_t kErasedSlotsKept = 64;
 
 // Columns over the stage's width with its margins.
-void ResetColumns(cBlockCharaRoster& r) {
-  r.m_Columns.Reset(g_lpStageContext ? g_lpStageContext->PaddedExtent(SCROLL_X) : 0.0);
+void ResetColumns(ROSTER& r) {
+  r.columns.Reset(g_lpStageContext ? g_lpStageContext->PaddedExtent(SCROLL_X) : 0.0);
 }
 
-void Gather(cBlockCharaRoster& r) {
-  const bool bAll = r.m_bStale || g_lstChara.size() < r.m_nSeen;
-  if (bAll || g_lstChara.size() != r.m_nSeen) {
-    if (bAll) {
-      Unfile(r);
-      ResetColumns(r);
-      r.m_nSeen = 0;
-      r.m_bStale = false;
-    }
-    const auto nSorted = static_cast<std::ptrdiff_t>(r.m_vById.size());
-    auto it = r.m_nSeen ? std::next(r.m_itLast) : g_lstChara.begin();
-    for (; it != g_lstChara.end(); ++it) {
-      if (cStageChara* o = it->get(); o && o->m_Def.m_bBlockChara) {
-        const int k = static_cast<int>(r.m_vBlockChara.size());
-        r.m_vBlockChara.push_back(o);
-        o->SetBoxSlot(k);
-        r.m_Columns.Add(BoxOf(*o));
-        r.m_vById.push_back({o->m_nId, k});
-      }
-      r.m_itLast = it;
-      ++r.m_nSeen;
-    }
-    const auto mid = r.m_vById.begin() + nSorted;
-    std::sort(mid, r.m_vById.end());
-    std::inplace_merge(r.m_vById.begin(), mid, r.m_vById.end());
+void File(ROSTER& r, cStageChara& o) {
+  const int k = static_cast<int>(r.vBlockChara.size());
+  r.vBlockChara.push_back(&o);
+  ++r.nLive;
+  o.SetBoxSlot(k);
+  r.columns.Add(BoxOf(o));
+}
+
+// The live block charas in slots 0, 1, 2... again, in the same order.
+void Renumber(ROSTER& r) {
+  std::vector<cStageChara*> vLive;
+  vLive.reserve(r.nLive);
+  for (cStageChara* o : r.vBlockChara)
+    if (o) vLive.push_back(o);
+  r.vBlockChara.clear();
+  r.vById.clear();
+  r.nLive = 0;
+  ResetColumns(r);
+  for (cStageChara* o : vLive) {
+    r.vById.push_back({o->m_nId, static_cast<int>(r.vBlockChara.size())});
+    File(r, *o);
   }
-  r.m_Columns.Refresh([&r](int k) { return BoxOf(*r.m_vBlockChara[k]); });
+  std::sort(r.vById.begin(), r.vById.end());
 }
 
-// The standing roster, gathered, when the walks over the list may ask it.
-cBlockCharaRoster* RosterFor(const CHARALIST& list) {
-  if (!s_lpRoster || !s_bUseRoster || &list != &g_lstChara) return nullptr;
-  Gather(*s_lpRoster);
-  return s_lpRoster;
+// The roster, its columns up to date, when the walks over the list may ask it.
+ROSTER* RosterFor(const CHARALIST& list) {
+  if (!s_bUseRoster || &list != &g_lstChara) return nullptr;
+  ROSTER& r = s_Roster;
+  r.columns.Refresh([&r](int k) {
+    const cStageChara* o = r.vBlockChara[k];
+    return o ? BoxOf(*o) : kNoBox;
+  });
+  return &r;
 }
 
 // f on each chara of the list that may be a block chara whose box meets
@@ -76,37 +95,37 @@ cBlockCharaRoster* RosterFor(const CHARALIST& list) {
 // block chara (the candidates were found before).
 template <class F>
 void ForEachBlockCharaNear(CHARALIST& list, const HITBOX& box, F&& f) {
-  cBlockCharaRoster* r = RosterFor(list);
-  if (!r) {
+  if (!s_bUseRoster || &list != &g_lstChara) {
     for (auto& p : list)
       if (p && p->m_Def.m_bBlockChara && f(*p)) return;
     return;
   }
   // A stage (or a moment) without block charas: nothing to ask the columns.
-  if (r->m_vBlockChara.empty()) return;
-  if (r->m_vNear.size() <= r->m_nDepth) r->m_vNear.resize(r->m_nDepth + 1);
-  std::vector<int>& v = r->m_vNear[r->m_nDepth];
-  r->m_Columns.Query(box, v);
-  ++r->m_nDepth;
+  if (s_Roster.nLive == 0) return;
+  ROSTER& r = *RosterFor(list);
+  if (r.vNear.size() <= r.nDepth) r.vNear.resize(r.nDepth + 1);
+  std::vector<int>& v = r.vNear[r.nDepth];
+  r.columns.Query(box, v);
+  ++r.nDepth;
   for (int k : v)
-    if (f(*r->m_vBlockChara[k])) break;
-  --r->m_nDepth;
+    if (cStageChara* o = r.vBlockChara[k]; o && f(*o)) break;
+  --r.nDepth;
 }
 
 // f on each chara of the list that may be a block chara with the id, in
 // the list's order, until f gives true.
 template <class F>
 void ForEachBlockCharaOfId(CHARALIST& list, int nId, F&& f) {
-  cBlockCharaRoster* r = RosterFor(list);
-  if (!r) {
+  if (!s_bUseRoster || &list != &g_lstChara) {
     for (auto& p : list)
       if (p && p->m_Def.m_bBlockChara && p->m_nId == nId && f(*p)) return;
     return;
   }
-  const auto& v = r->m_vById;
+  const ROSTER& r = s_Roster;
+  const auto& v = r.vById;
   for (auto it = std::lower_bound(v.begin(), v.end(), std::pair<int, int>{nId, -1}); it != v.end() && it->first == nId;
        ++it)
-    if (f(*r->m_vBlockChara[it->second])) return;
+    if (f(*r.vBlockChara[it->second])) return;
 }
 
 constexpr double CARRIER_STRIP = 5.0;
@@ -511,7 +530,7 @@ cStageChara* FindCarrierBelow(const cChara& c) {
 int IsEnclosedByBlockCharas(const cChara& c, const double adEntry[4]) {
   // With no block chara in the roster no corner can be held: the usual
   // answer on a stage without them, given before any corner is worked out.
-  if (const cBlockCharaRoster* r = RosterFor(g_lstChara); r && r->m_vBlockChara.empty()) return 0;
+  if (s_bUseRoster && s_Roster.nLive == 0) return 0;
   const HITBOX now = BoxOf(c), entry = {adEntry[0], adEntry[1], adEntry[2], adEntry[3]};
   const double px[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
   // The corners asked about, now and at the sub-step's entry.
@@ -592,36 +611,32 @@ void LeaveCarrier(cChara& c, int bStartFall) {
   if (bStartFall) c.m_bStartFall = 1;
 }
 
-cBlockCharaRoster::cBlockCharaRoster() : m_itLast(g_lstChara.end()) {
-  if (s_lpRoster) return;
-  s_lpRoster = this;
-  ResetColumns(*this);
-}
-
-cBlockCharaRoster::~cBlockCharaRoster() {
-  if (s_lpRoster != this) return;
-  Unfile(*this);
-  s_lpRoster = nullptr;
+void BlockCharaRosterJoin(cStageChara& c) {
+  if (!c.m_Def.m_bBlockChara) return;
+  ROSTER& r = s_Roster;
+  if (r.vBlockChara.empty()) ResetColumns(r);
+  const std::pair<int, int> id{c.m_nId, static_cast<int>(r.vBlockChara.size())};
+  r.vById.insert(std::upper_bound(r.vById.begin(), r.vById.end(), id), id);
+  File(r, c);
 }
 
 void BlockCharaRosterForget(cStageChara* lpGone) {
-  if (!s_lpRoster) return;
-  cBlockCharaRoster& r = *s_lpRoster;
-  r.m_bStale = true;
   if (!lpGone) return;
+  ROSTER& r = s_Roster;
   const int k = lpGone->BoxSlot();
-  if (k >= 0 && static_cast<size_t>(k) < r.m_vBlockChara.size() && r.m_vBlockChara[k] == lpGone)
-    r.m_vBlockChara[k] = nullptr;
+  if (k < 0 || static_cast<size_t>(k) >= r.vBlockChara.size() || r.vBlockChara[k] != lpGone) return;
+  r.vBlockChara[k] = nullptr;
+  --r.nLive;
+  r.columns.Drop(k);
+  const auto it = std::lower_bound(r.vById.begin(), r.vById.end(), std::pair<int, int>{lpGone->m_nId, k});
+  if (it != r.vById.end() && it->second == k) r.vById.erase(it);
   lpGone->SetBoxSlot(-1);
+  // Not while a walk holds candidates by slot.
+  if (r.nDepth == 0 && (r.nLive == 0 || r.vBlockChara.size() - r.nLive > r.nLive + kErasedSlotsKept)) Renumber(r);
 }
 
-const std::vector<cStageChara*>* StandingBlockCharas() {
-  const cBlockCharaRoster* r = RosterFor(g_lstChara);
-  return r ? &r->m_vBlockChara : nullptr;
-}
+const std::vector<cStageChara*>* StandingBlockCharas() { return s_bUseRoster ? &s_Roster.vBlockChara : nullptr; }
 
-void NoteBoxMoved(int nSlot) {
-  if (s_lpRoster) s_lpRoster->m_Columns.Moved(nSlot);
-}
+void NoteBoxMoved(int nSlot) { s_Roster.columns.Moved(nSlot); }
 
 void UseBlockCharaRosterForTests(bool bUse) { s_bUseRoster = bUse; }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "play/hit_effect.h"
@@ -16,6 +17,9 @@
 // box is in the wide list that every query gives.
 constexpr double kBoxColumnWidth = 64.0;
 constexpr int kWideBoxColumns = 8;
+// A box of no place: it overlaps nothing and is filed under no column.
+constexpr HITBOX kNoBox = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
 
 class cBoxColumns {
  public:
@@ -57,6 +61,9 @@ class cSlotColumns {
   int Size() const { return static_cast<int>(m_vSpan.size()); }
   // The slot's box moved: the next Refresh files it again.
   void Moved(int nSlot);
+  // The slot is filed under no column (its object is gone); the slot
+  // stays, and a Refresh must then give it kNoBox.
+  void Drop(int nSlot) { File(nSlot, kNoBox); }
   // Files every slot that moved under boxOf(slot), its box now.
   template <class BOXOF>
   void Refresh(BOXOF&& boxOf) {

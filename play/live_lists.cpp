@@ -48,6 +48,13 @@ void ForgetChara(cChara& chara) {
   for (CHARAFORGETTER pfn : s_vCharaForgetters) pfn(chara);
 }
 
+cStageChara& AppendChara(std::unique_ptr<cStageChara> chara) {
+  cStageChara& c = *chara;
+  g_lstChara.push_back(std::move(chara));
+  BlockCharaRosterJoin(c);
+  return c;
+}
+
 cList<std::unique_ptr<cStageChara>>::iterator EraseChara(cList<std::unique_ptr<cStageChara>>::iterator it) {
   // Out of the list first, so that the forgetters walk only live charas.
   std::unique_ptr<cStageChara> gone = std::move(*it);

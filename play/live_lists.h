@@ -42,6 +42,10 @@ void AddCharaForgetter(CHARAFORGETTER pfn);
 // context, and tells the forgetters. Called before a chara is freed.
 void ForgetChara(cChara& chara);
 
+// Puts a new chara at g_lstChara's end, the one place charas join it, and
+// tells the block-chara roster. Returns the chara.
+cStageChara& AppendChara(std::unique_ptr<cStageChara> chara);
+
 // Takes the chara at `it` out of g_lstChara, forgets it and frees it. Returns the place after it, so a walk of the list
 // may erase the chara in hand.
 cList<std::unique_ptr<cStageChara>>::iterator EraseChara(cList<std::unique_ptr<cStageChara>>::iterator it);

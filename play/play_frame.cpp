@@ -157,9 +157,6 @@ int cSceneStage::StepPlayer1() {
     const int r = SweepDefeatedCharas(true);
     if (r != STEP_GO_ON) return r;
   }
-  // Player 1 meets the block charas through the roster too, rather than
-  // walking the whole list several times a sub-step.
-  cBlockCharaRoster roster;
   ApplyBlockEffect(*p);
   if (p->m_bRidingChara) RideCarrier(*p, g_lstChara);
 
@@ -209,8 +206,6 @@ int cSceneStage::StepCharas(bool bBlockCharas) {
       RequestSystemSound(kSoundCharaDefeated);
     return r;
   };
-  // The walkers meet only the block charas, not each other.
-  cBlockCharaRoster roster;
   // One chara's step: STEP_GO_ON, or the result that ends the walk.
   auto step = [this, &defeat, bBlockCharas](cStageChara& c) -> int {
     if (!c.m_bEnabled || !c.m_bPresent || c.m_bDefeated || c.m_bRemoved) return STEP_GO_ON;
@@ -415,10 +410,6 @@ void cSceneStage::PlayFrame() {
     StepScroll(SCROLL_X);
     StepScroll(SCROLL_Y);
     if (!Player1Defeated()) {
-      // One roster of block charas stands over the three steps: gathered
-      // once, it follows the list's additions and erasures between them
-      // (the steps' own rosters then add nothing).
-      cBlockCharaRoster roster;
       if (outcome(StepCharas(true))) return;
       if (outcome(StepPlayer1())) return;
       if (outcome(StepCharas(false))) return;

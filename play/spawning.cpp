@@ -134,7 +134,7 @@ int cSceneStage::SpawnCharaFromRecord(int cx, int cy, const cEdChara& placement,
     c->m_dX += placement.CalcOffsetX(k, placement.m_nDir);
     c->m_dY += placement.CalcOffsetY(k, placement.m_nDir);
     if (!SettleNewChara(*c)) continue;
-    g_lstChara.push_back(std::move(c));
+    AppendChara(std::move(c));
     ++m_nNextCharaId;
     ++nMade;
   }
@@ -214,7 +214,7 @@ int cSceneStage::SpawnCharaFromCommand(double x, double y, int nFacing, int nSid
     // A chara that would stand in a wall or in another chara is not made.
     if (TestSpawnSpot(*c)) continue;
     if (SUMMONFIELDS::LifeOn(params)) c->m_nLifeTime = SummonLifeTime(params);
-    g_lstChara.push_back(std::move(c));
+    AppendChara(std::move(c));
     ++m_nNextCharaId;
     ++nMade;
   }

@@ -101,13 +101,12 @@ TEST_F(BlockCharaCollisionTest, TheCarrierStripReachesFivePixelsBelowTheFeet) {
   }
 }
 
-// A block chara that moves while the roster stands (a warp across many
-// columns of its index, then a step) is met where it went.
+// A block chara that moves (a warp across many columns of the roster's
+// index, then a step) is met where it went.
 TEST_F(BlockCharaCollisionTest, TheRosterMeetsABlockCharaWhereItMoved) {
   cStageChara& b = Block(30, 6, 404);
   cStageChara& w = Flier(2, CellPx(4), CellPx(6) + 8);
   cPlayer& p = AddPlayer(12);
-  cBlockCharaRoster roster;
   EXPECT_EQ(OverlapsBlockChara(w, 0), 0);
   EXPECT_EQ(FindCarrierBelow(p), nullptr);
   b.SetPosition(w.m_dX + 8, w.m_dY);

@@ -69,8 +69,7 @@ inline cStageChara* AddStageChara(int nId, cEdChara& def, const cItemObj* lpItem
                                   uint16_t wStep) {
   auto p = std::make_unique<cStageChara>();
   p->StageCharaInitFromPlacement(nId, def, lpItem, x, y, wStep);
-  g_lstChara.push_back(std::move(p));
-  return g_lstChara.back().get();
+  return &AppendChara(std::move(p));
 }
 
 class cCharaFixture : public cPlayFixture {
