@@ -36,6 +36,8 @@ struct ROSTER {
   cSlotColumns columns;
   // (id, slot) ascending, for the carrier lookups; erased ones left out.
   std::vector<std::pair<int, int>> vById;
+  // Grows with every block chara that joins or leaves.
+  uint64_t nChanges = 0;
   // The candidates of the walks in progress, one vector for each depth.
   std::deque<std::vector<int>> vNear;
   size_t nDepth = 0;
@@ -54,6 +56,7 @@ void ResetColumns(ROSTER& r) {
 }
 
 void File(ROSTER& r, cStageChara& o) {
+  ++r.nChanges;
   const int k = static_cast<int>(r.vBlockChara.size());
   r.vBlockChara.push_back(&o);
   ++r.nLive;
@@ -89,27 +92,64 @@ ROSTER* RosterFor(const CHARALIST& list) {
   return &r;
 }
 
+// The block charas of the list that may meet an area, in the list's order:
+// every block chara whose box overlaps it is among them, and the caller's
+// own test decides. The roster is asked once; the answer may be walked as
+// often as needed while no block chara moves, joins or leaves. Without the
+// roster (tests) every block chara of the list is a candidate.
+class cNearBlockCharas {
+ public:
+  cNearBlockCharas(CHARALIST& list, const HITBOX& area) : m_List(list) {
+    if (!s_bUseRoster || &list != &g_lstChara) {
+      m_bWholeList = true;
+      return;
+    }
+    m_nChanges = s_Roster.nChanges;
+    // A stage (or a moment) without block charas: nothing to ask the columns.
+    if (s_Roster.nLive == 0) return;
+    ROSTER& r = *RosterFor(list);
+    if (r.vNear.size() <= r.nDepth) r.vNear.resize(r.nDepth + 1);
+    m_lpNear = &r.vNear[r.nDepth++];
+    r.columns.Query(area, *m_lpNear);
+  }
+  ~cNearBlockCharas() {
+    if (m_lpNear) --s_Roster.nDepth;
+  }
+  cNearBlockCharas(const cNearBlockCharas&) = delete;
+  cNearBlockCharas& operator=(const cNearBlockCharas&) = delete;
+
+  // f on each candidate until f gives true. f moves no block chara.
+  template <class F>
+  void ForEach(F&& f) const {
+    if (m_bWholeList) {
+      for (auto& p : m_List)
+        if (p && p->m_Def.m_bBlockChara && f(*p)) return;
+      return;
+    }
+    if (!m_lpNear) return;
+    for (int k : *m_lpNear)
+      if (cStageChara* o = s_Roster.vBlockChara[k]; o && f(*o)) return;
+  }
+  // The candidates still hold every block chara that meets the area: no
+  // block chara's box was assigned, and none joined or left, since the ask.
+  // Not said of the whole list.
+  bool Holds() const { return !m_bWholeList && s_Roster.nChanges == m_nChanges && !s_Roster.columns.AnyMoved(); }
+
+ private:
+  CHARALIST& m_List;
+  bool m_bWholeList = false;
+  std::vector<int>* m_lpNear = nullptr;
+  uint64_t m_nChanges = 0;
+};
+
 // f on each chara of the list that may be a block chara whose box meets
 // `box`, in the list's order, until f gives true: every block chara whose
 // box overlaps it is among them, and f's own test decides. f moves no
 // block chara (the candidates were found before).
 template <class F>
 void ForEachBlockCharaNear(CHARALIST& list, const HITBOX& box, F&& f) {
-  if (!s_bUseRoster || &list != &g_lstChara) {
-    for (auto& p : list)
-      if (p && p->m_Def.m_bBlockChara && f(*p)) return;
-    return;
-  }
-  // A stage (or a moment) without block charas: nothing to ask the columns.
-  if (s_Roster.nLive == 0) return;
-  ROSTER& r = *RosterFor(list);
-  if (r.vNear.size() <= r.nDepth) r.vNear.resize(r.nDepth + 1);
-  std::vector<int>& v = r.vNear[r.nDepth];
-  r.columns.Query(box, v);
-  ++r.nDepth;
-  for (int k : v)
-    if (cStageChara* o = r.vBlockChara[k]; o && f(*o)) break;
-  --r.nDepth;
+  const cNearBlockCharas near(list, box);
+  near.ForEach(f);
 }
 
 // f on each chara of the list that may be a block chara with the id, in
@@ -264,6 +304,24 @@ void StartFalling(cChara& c) {
   if (g_lpStageContext) g_lpStageContext->BlockMoveY(c);
 }
 
+// An area around a chara's box, its box at the sub-step's entry and the
+// corners the enclosure test asks about, when none of them is a not-a-
+// number; else the box alone (and false).
+bool EnclosureArea(const HITBOX& box, const HITBOX& entry, HITBOX& area) {
+  const double ax[4] = {box.dLeft, box.dRight, entry.dLeft, entry.dRight};
+  const double ay[6] = {box.dTop, box.dBottom, box.dBottom - 1.0, entry.dTop, entry.dBottom, entry.dBottom - 1.0};
+  area = box;
+  for (double v : ax)
+    if (std::isnan(v)) return false;
+  for (double v : ay)
+    if (std::isnan(v)) return false;
+  area = {*std::min_element(ax, ax + 4), *std::min_element(ay, ay + 6), *std::max_element(ax, ax + 4),
+          *std::max_element(ay, ay + 6)};
+  return true;
+}
+
+int Enclosed(const cChara& c, const double adEntry[4], const cNearBlockCharas* lpNear);
+
 }  // namespace
 
 void BeginSubStepMove(cChara& c) {
@@ -322,7 +380,13 @@ int CollideWithBlockCharas(cChara& c, CHARALIST& list) {
     if (o.m_dMoveDY < 0) c.m_bPushedUp = 1;
   };
 
-  ForEachBlockCharaNear(list, box, [&](cStageChara& o) {
+  // One ask of the roster serves this walk and, while nothing has moved a
+  // box since, the enclosure test at the end: most charas of a crowd meet
+  // no block chara, and are then left where they were.
+  HITBOX area;
+  const bool bArea = EnclosureArea(box, saved, area);
+  const cNearBlockCharas near(list, area);
+  near.ForEach([&](cStageChara& o) {
     const HITBOX ob = BoxOf(o);
     if (!BoxOverlaps(box, ob) || !IsBlockCharaFor(o, c)) return false;
     const HITBOX os = SavedOf(o);
@@ -432,8 +496,11 @@ int CollideWithBlockCharas(cChara& c, CHARALIST& list) {
     c.RaiseTrigger(FlowTrigger::OnBlockChara);
   }
 
+  const HITBOX now = BoxOf(c);
+  const bool bNearHolds = bArea && now.dLeft == box.dLeft && now.dTop == box.dTop && now.dRight == box.dRight &&
+                          now.dBottom == box.dBottom && near.Holds();
   if ((c.m_bPushedLeft && c.m_bPushedRight) || (c.m_bPushedUp && c.m_bPushedDown) ||
-      IsEnclosedByBlockCharas(c, adEntry))
+      Enclosed(c, adEntry, bNearHolds ? &near : nullptr))
     return 2;
 
   // Out of a wall a block chara pressed the chara into: back toward the
@@ -527,7 +594,11 @@ cStageChara* FindCarrierBelow(const cChara& c) {
   return lpFound;
 }
 
-int IsEnclosedByBlockCharas(const cChara& c, const double adEntry[4]) {
+namespace {
+
+// The enclosure test; lpNear, when given, holds the candidates of an area
+// around every corner it asks about (EnclosureArea), still true.
+int Enclosed(const cChara& c, const double adEntry[4], const cNearBlockCharas* lpNear) {
   // With no block chara in the roster no corner can be held: the usual
   // answer on a stage without them, given before any corner is worked out.
   if (s_bUseRoster && s_Roster.nLive == 0) return 0;
@@ -561,10 +632,14 @@ int IsEnclosedByBlockCharas(const cChara& c, const double adEntry[4]) {
   static std::vector<const cStageChara*> vNear;
   vNear.clear();
   if (s_bUseRoster) {
-    ForEachBlockCharaNear(g_lstChara, hull, [&](cStageChara& o) {
+    auto near = [&](cStageChara& o) {
       if (BoxOverlaps(hull, BoxOf(o)) && IsBlockCharaFor(o, c)) vNear.push_back(&o);
       return false;
-    });
+    };
+    if (lpNear)
+      lpNear->ForEach(near);
+    else
+      ForEachBlockCharaNear(g_lstChara, hull, near);
   }
   auto Inside = [&](double x, double y) {
     if (!s_bUseRoster) {
@@ -583,6 +658,10 @@ int IsEnclosedByBlockCharas(const cChara& c, const double adEntry[4]) {
     if (!Inside(ax[2 * k], ay[2 * k]) && !Inside(ax[2 * k + 1], ay[2 * k + 1])) return 0;
   return 1;
 }
+
+}  // namespace
+
+int IsEnclosedByBlockCharas(const cChara& c, const double adEntry[4]) { return Enclosed(c, adEntry, nullptr); }
 
 void RideCarrier(cChara& c, CHARALIST& list) {
   if (c.m_nNoGravity || !c.m_bRidingChara) return;
@@ -627,6 +706,7 @@ void BlockCharaRosterForget(cStageChara* lpGone) {
   if (k < 0 || static_cast<size_t>(k) >= r.vBlockChara.size() || r.vBlockChara[k] != lpGone) return;
   r.vBlockChara[k] = nullptr;
   --r.nLive;
+  ++r.nChanges;
   r.columns.Drop(k);
   const auto it = std::lower_bound(r.vById.begin(), r.vById.end(), std::pair<int, int>{lpGone->m_nId, k});
   if (it != r.vById.end() && it->second == k) r.vById.erase(it);

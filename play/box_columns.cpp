@@ -157,9 +157,12 @@ void cSlotColumns::Reset(double dExtent) {
 }
 
 int cSlotColumns::Column(double x) const {
-  const double c = std::floor(x / kBoxColumnWidth);
+  // floor(x / width), clamped: the width is a power of two, so the product
+  // is the quotient exactly, and from 1 up truncation is the floor.
+  static_assert(kBoxColumnWidth == 64.0);
+  const double c = x * (1.0 / kBoxColumnWidth);
   const int nLast = static_cast<int>(m_vColumn.size()) - 1;
-  if (!(c > 0)) return 0;
+  if (!(c >= 1.0)) return 0;
   return c >= nLast ? nLast : static_cast<int>(c);
 }
 

@@ -64,6 +64,8 @@ class cSlotColumns {
   // The slot is filed under no column (its object is gone); the slot
   // stays, and a Refresh must then give it kNoBox.
   void Drop(int nSlot) { File(nSlot, kNoBox); }
+  // A slot's box moved since the last Refresh.
+  bool AnyMoved() const { return !m_vMovedList.empty(); }
   // Files every slot that moved under boxOf(slot), its box now.
   template <class BOXOF>
   void Refresh(BOXOF&& boxOf) {

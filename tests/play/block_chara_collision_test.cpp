@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "play/block_chara_collision.h"
@@ -122,6 +123,70 @@ TEST_F(BlockCharaCollisionTest, TheRosterMeetsABlockCharaWhereItMoved) {
   EXPECT_EQ(FindCarrierBelow(p), &b);
 }
 
+// The roster follows g_lstChara through appends, erasures anywhere in it
+// (one at a time and by the sweep, enough to have its slots numbered anew)
+// and the list emptied and filled again: its block charas are the list's,
+// in the list's order, and the walks meet the first of stacked block
+// charas (and of block charas sharing an id) in that order, as the walks
+// over the whole list do.
+TEST_F(BlockCharaCollisionTest, TheRosterFollowsTheListThroughErasuresAndRefills) {
+  uint32_t nSeed = 12345;
+  auto rnd = [&nSeed](int n) {
+    nSeed = nSeed * 1103515245u + 12345u;
+    return static_cast<int>((nSeed >> 16) % static_cast<uint32_t>(n));
+  };
+  cEdChara block = MakeEnemyDef(1);
+  block.m_bBlockChara = 1;
+  block.m_nMoveType = 1;
+  const cEdChara walker = MakeEnemyDef(1);
+  auto check = [&](cPlayer& p) {
+    std::vector<cStageChara*> vList, vRoster;
+    for (auto& c : g_lstChara)
+      if (c->m_Def.m_bBlockChara) vList.push_back(c.get());
+    for (cStageChara* o : *StandingBlockCharas())
+      if (o) vRoster.push_back(o);
+    EXPECT_EQ(vRoster, vList);
+    cStageChara* lpBelow = FindCarrierBelow(p);
+    const int bOnCarrier = IsOnCarrier(p);
+    UseBlockCharaRosterForTests(false);
+    EXPECT_EQ(lpBelow, FindCarrierBelow(p));
+    EXPECT_EQ(bOnCarrier, IsOnCarrier(p));
+    UseBlockCharaRosterForTests(true);
+    return lpBelow != nullptr;
+  };
+  int nFound = 0;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    cPlayer& p = AddPlayer(12);
+    // Half of them block charas, a third of those stacked under player 1's
+    // feet, the rest far off; ids shared among several.
+    for (int i = 0; i < 300; ++i) {
+      const bool bBlock = i % 2 == 0;
+      cStageChara& c = AddEnemy(bBlock ? block : walker, 30 + rnd(40), 6, nullptr, 1000 + rnd(12));
+      if (bBlock && rnd(3) == 0) c.SetPosition(p.m_dX + rnd(8), p.m_dBottom + 1 + rnd(3));
+    }
+    Pass();  // their (empty) conditions hold: they take part
+    p.m_nCarrierId = 1000 + round;
+    p.m_bRidingChara = 1;
+    nFound += check(p);
+    while (g_lstChara.size() > 20) {
+      if (rnd(4) == 0) {
+        // The sweep takes every chara marked, wherever it is.
+        for (auto& c : g_lstChara) c->m_bRemoved = rnd(4) == 0;
+        SweepCharas();
+      } else {
+        EraseChara(std::next(g_lstChara.begin(), rnd(static_cast<int>(g_lstChara.size()))));
+      }
+      nFound += check(p);
+      // Now and then a chara joins at the end, under the feet.
+      if (rnd(5) == 0) AddEnemy(block, 0, 0, nullptr, 1000 + rnd(12)).SetPosition(p.m_dX, p.m_dBottom + 2);
+    }
+    ClearLiveObjects();
+    EXPECT_TRUE(StandingBlockCharas()->empty());
+  }
+  EXPECT_GT(nFound, 100);  // the walks did meet the stacked block charas
+}
+
 // A crowd of walkers falling on, riding and being crushed by block charas
 // that glide up, down and across (over the columns of the roster's index;
 // two of them, at four and at eighteen times the size, cover several
@@ -160,6 +225,15 @@ class BlockCharaCrowd : public ::testing::Test {
       b.m_nViewTestKind = 3;
       b.m_vecFlow.push_back(MakeFlowOf(FlowTrigger::Always, {MakeStraightMove(6, 20, 4)}));
       st.m_vecPaletteChara = {cEdChara(), b};
+      // A block chara (the only one of 77 hit points) that sinks through
+      // the crowd and out of the stage: it leaves in the block charas'
+      // step, and the walkers step after the sweep that erases it.
+      cEdChara sinker = MakeEnemyDef(77);
+      sinker.m_bBlockChara = 1;
+      sinker.m_nMoveType = 1;
+      sinker.m_nViewTestKind = 3;
+      sinker.m_vecFlow.push_back(MakeFlowOf(FlowTrigger::Always, {MakeStraightMove(6, 60, 100)}));
+      st.m_vecChara.push_back(PlacedAt(sinker, 25, 2));
     }
     for (const int nScale : {4, 18}) {
       if (!bBlockCharas) break;
@@ -223,6 +297,7 @@ class BlockCharaCrowd : public ::testing::Test {
       s->Update();
       if (lpGrowth) *lpGrowth = std::max(*lpGrowth, g_lstChara.size() - nPlaced);
       for (auto& c : g_lstChara) {
+        m_nSinkerFrames += c->m_nHp == 77;
         v.insert(v.end(), {static_cast<double>(c->m_nId), c->m_dX, c->m_dY, static_cast<double>(c->m_nHp),
                            static_cast<double>(c->m_bRidingChara), static_cast<double>(c->m_bDefeated),
                            static_cast<double>(c->m_bPushedLeft + 2 * c->m_bPushedRight + 4 * c->m_bPushedUp +
@@ -235,6 +310,7 @@ class BlockCharaCrowd : public ::testing::Test {
     ClearScene();
     return v;
   }
+  int m_nSinkerFrames = 0;
 };
 
 TEST_F(BlockCharaCrowd, TheSamePlayWithAndWithoutTheRosterOfBlockCharas) {
@@ -257,6 +333,9 @@ TEST_F(BlockCharaCrowd, TheSamePlayWithAndWithoutTheRosterWhileBlockCharasSummon
   const std::vector<double> all = Play(false, nRidingAll, true, true, &nGrowthAll);
   const std::vector<double> roster = Play(true, nRidingRoster, true, true, &nGrowthRoster);
   EXPECT_GT(nGrowthAll, 1u);  // summoned charas lived side by side
+  // The sinker was met, and left well before the end, in both plays.
+  EXPECT_GT(m_nSinkerFrames, 2 * 5);
+  EXPECT_LT(m_nSinkerFrames, 2 * 100);
   EXPECT_EQ(nGrowthRoster, nGrowthAll);
   EXPECT_EQ(nRidingRoster, nRidingAll);
   ASSERT_EQ(roster.size(), all.size());
