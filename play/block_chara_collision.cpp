@@ -382,12 +382,18 @@ int CollideWithBlockCharas(cChara& c, CHARALIST& list) {
 
   // One ask of the roster serves this walk and, while nothing has moved a
   // box since, the enclosure test at the end: most charas of a crowd meet
-  // no block chara, and are then left where they were.
-  HITBOX area;
-  const bool bArea = EnclosureArea(box, saved, area);
+  // no block chara, and are then left where they were; when none lies in
+  // the area the test has nothing to ask. With no block chara at all
+  // nothing is worked out.
+  HITBOX area = box;
+  const bool bArea = s_Roster.nLive != 0 && EnclosureArea(box, saved, area);
+  bool bInArea = false;
   const cNearBlockCharas near(list, area);
   near.ForEach([&](cStageChara& o) {
     const HITBOX ob = BoxOf(o);
+    // The area holds the box: a block chara off the one is off the other.
+    if (!BoxOverlaps(area, ob)) return false;
+    bInArea = true;
     if (!BoxOverlaps(box, ob) || !IsBlockCharaFor(o, c)) return false;
     const HITBOX os = SavedOf(o);
     bTouched = true;
@@ -500,7 +506,7 @@ int CollideWithBlockCharas(cChara& c, CHARALIST& list) {
   const bool bNearHolds = bArea && now.dLeft == box.dLeft && now.dTop == box.dTop && now.dRight == box.dRight &&
                           now.dBottom == box.dBottom && near.Holds();
   if ((c.m_bPushedLeft && c.m_bPushedRight) || (c.m_bPushedUp && c.m_bPushedDown) ||
-      Enclosed(c, adEntry, bNearHolds ? &near : nullptr))
+      (bNearHolds ? bInArea && Enclosed(c, adEntry, &near) : Enclosed(c, adEntry, nullptr)))
     return 2;
 
   // Out of a wall a block chara pressed the chara into: back toward the
