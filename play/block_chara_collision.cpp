@@ -42,8 +42,9 @@ struct ROSTER {
   std::deque<std::vector<int>> vNear;
   size_t nDepth = 0;
 };
-// Holds no chara of its own: at exit it is freed without looking at them.
-ROSTER s_Roster;
+// Never freed: a stage torn down at exit still tells it of the charas it
+// erases, whatever was destroyed before.
+ROSTER& s_Roster = *new ROSTER;
 bool s_bUseRoster = true;
 
 // Erased slots kept before the roster is numbered anew (and always when
