@@ -82,15 +82,14 @@ void Renumber(ROSTER& r) {
   std::sort(r.vById.begin(), r.vById.end());
 }
 
-// The roster, its columns up to date, when the walks over the list may ask it.
-ROSTER* RosterFor(const CHARALIST& list) {
-  if (!s_bUseRoster || &list != &g_lstChara) return nullptr;
+// The roster with every block chara that moved filed where it is now.
+ROSTER& ReadyRoster() {
   ROSTER& r = s_Roster;
   r.columns.Refresh([&r](int k) {
     const cStageChara* o = r.vBlockChara[k];
     return o ? BoxOf(*o) : kNoBox;
   });
-  return &r;
+  return r;
 }
 
 // The block charas of the list that may meet an area, in the list's order:
@@ -108,7 +107,7 @@ class cNearBlockCharas {
     m_nChanges = s_Roster.nChanges;
     // A stage (or a moment) without block charas: nothing to ask the columns.
     if (s_Roster.nLive == 0) return;
-    ROSTER& r = *RosterFor(list);
+    ROSTER& r = ReadyRoster();
     if (r.vNear.size() <= r.nDepth) r.vNear.resize(r.nDepth + 1);
     m_lpNear = &r.vNear[r.nDepth++];
     r.columns.Query(area, *m_lpNear);
@@ -507,7 +506,7 @@ int CollideWithBlockCharas(cChara& c, CHARALIST& list) {
   const bool bNearHolds = bArea && now.dLeft == box.dLeft && now.dTop == box.dTop && now.dRight == box.dRight &&
                           now.dBottom == box.dBottom && near.Holds();
   if ((c.m_bPushedLeft && c.m_bPushedRight) || (c.m_bPushedUp && c.m_bPushedDown) ||
-      (bNearHolds ? bInArea && Enclosed(c, adEntry, &near) : Enclosed(c, adEntry, nullptr)))
+      (bNearHolds ? bInArea && Enclosed(c, adEntry, &near) : IsEnclosedByBlockCharas(c, adEntry)))
     return 2;
 
   // Out of a wall a block chara pressed the chara into: back toward the
