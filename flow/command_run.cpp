@@ -76,31 +76,21 @@ void ResetCommandRun(cCommandRun& run) {
   run.m_dPhaseY = 0;
 }
 
-const cCommandRun& CopiedCommandFields(cCommandRun& run) {
-  if (run.m_lpCopiedFrom == run.m_lpCommand) return run;
-  const cEdCommand* pCmd = run.m_lpCommand;
-  run.m_lpCopiedFrom = pCmd;
-  run.m_byCopiedKind = pCmd ? pCmd->m_byKind : 0;
-  run.m_byCopiedList = pCmd ? pCmd->m_byList : 0;
-  run.m_bCopiedWithNext = pCmd && pCmd->m_byWithNext == 1;
-  run.m_bCopiedStaying = pCmd && IsStayingMessage(*pCmd);
-  run.m_byCopiedParams =
-      pCmd ? static_cast<uint8_t>(std::min<size_t>(pCmd->m_vParam.size(), MAX_FLOW_COMMAND_PARAMS)) : 0;
-  return run;
-}
-
 namespace {
 
 // The one check of a parameter list: what the file left out reads as 0, and
-// what lies beyond the kind's count is not seen. nHeld is the list's length
-// (up to MAX_FLOW_COMMAND_PARAMS): a kind of no parameters, or a command of
-// none, reads nothing of the list.
-void RunExecutor(int nFlowKind, const cEdCommand& cmd, int nHeld, cFlowChara& chara, cCommandRun& run) {
+// what lies beyond the kind's count is not seen.
+void RunExecutor(int nFlowKind, const cEdCommand& cmd, cFlowChara& chara, cCommandRun& run) {
   FLOWPARAMS params{};
-  const int nCount = std::min(g_FlowCommandCatalog.ParamCount(nFlowKind), nHeld);
+  int nCount = std::min<int>({g_FlowCommandCatalog.ParamCount(nFlowKind), MAX_FLOW_COMMAND_PARAMS,
+                              static_cast<int>(cmd.m_vParam.size())});
   for (int i = 0; i < nCount; ++i) params.p[i] = cmd.m_vParam[i];
   g_FlowCommandExec[nFlowKind](chara, run, params);
 }
+
+}  // namespace
+
+namespace {
 
 // The commands that move the chara on their own: once a DisableMove has
 // stopped its movement, none of them moves it again in the same update.
@@ -113,16 +103,13 @@ bool MovesTheChara(int nKind) {
 
 void ExecCommand(cFlowChara& chara, cCommandRun& run) {
   const cEdCommand* pCmd = run.m_lpCommand;
-  if (!pCmd) return;
-  const cCommandRun& copied = CopiedCommandFields(run);
-  const int nKind = copied.m_byCopiedKind;
-  if (copied.m_byCopiedList != 0 || !g_FlowCommandCatalog.Has(nKind)) return;
+  if (!pCmd || pCmd->m_byList != 0 || !g_FlowCommandCatalog.Has(pCmd->m_byKind)) return;
   // The move-disabled flag lives until the chara's next update, and holds
   // the rest of this one: the later moves and jumps of the same update, in
   // whichever flow, do nothing. That is what the flag is for and what its
   // name says.
-  if (MovesTheChara(nKind) && chara.MoveDisabled()) return;
-  RunExecutor(nKind, *pCmd, copied.m_byCopiedParams, chara, run);
+  if (MovesTheChara(pCmd->m_byKind) && chara.MoveDisabled()) return;
+  RunExecutor(pCmd->m_byKind, *pCmd, chara, run);
 }
 
 void ExecListCommand(cFlowChara& chara, cEdCommand& cmd) {
@@ -130,8 +117,7 @@ void ExecListCommand(cFlowChara& chara, cEdCommand& cmd) {
   if (nKind < FlowCommandKind::StageClear) return;
   cCommandRun run;
   run.m_lpCommand = &cmd;
-  RunExecutor(nKind, cmd, static_cast<int>(std::min<size_t>(cmd.m_vParam.size(), MAX_FLOW_COMMAND_PARAMS)), chara,
-              run);
+  RunExecutor(nKind, cmd, chara, run);
 }
 
 int StepCommand(cCommandRun& run) {

@@ -4,7 +4,6 @@
 // once against the command catalogue before any executor runs.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "base/checked_containers.h"
@@ -21,31 +20,13 @@ struct TARGETPOINT {
   int32_t nX, nY;
 };
 
-// Aligned to a line of memory: what a step of a running command reads and
-// writes lies on the run's first line, with a copy of the command's own
-// fields that the step looks at, so that a command counting its frames
-// reads neither the command record nor a second line of its run state.
-class alignas(64) cCommandRun {
+class cCommandRun {
  public:
   cEdCommand* m_lpCommand = nullptr;  // not owned
-  // The command the copied fields below were read from: they are read again
-  // whenever m_lpCommand points elsewhere (the records do not change in play).
-  const cEdCommand* m_lpCopiedFrom = nullptr;
   int32_t m_bDone = 0;
   int32_t m_nDuration = 0;    // frames, fixed when the run state is built
   int32_t m_nFramesLeft = 0;  // 0: not started (or finished)
-  int32_t m_bMoveStarted = 0;   // also the tick counter of executors acting every T frames
-  int32_t m_bMoveStarted2 = 0;
-  // Copied from the command: its kind and list, whether it goes on with the
-  // next command, whether it is a message that stays, and its parameter count
-  // (up to MAX_FLOW_COMMAND_PARAMS).
-  uint8_t m_byCopiedKind = 0;
-  uint8_t m_byCopiedList = 0;
-  uint8_t m_bCopiedWithNext = 0;
-  uint8_t m_bCopiedStaying = 0;
-  uint8_t m_byCopiedParams = 0;
   uint8_t m_nDirection = 0;
-  double m_dPhaseX = 0, m_dPhaseY = 0;
   int32_t m_nTargetX = 0, m_nTargetY = 0;
   double m_dSpeed = 0;
   int16_t m_nAngle = 0;
@@ -53,10 +34,12 @@ class alignas(64) cCommandRun {
   cVector<TARGETPOINT> m_vTargetPoint;
   double m_dVelocityX = 0, m_dVelocityY = 0;
   int32_t m_nFacingRequest = 0;
+  int32_t m_bMoveStarted = 0;   // also the tick counter of executors acting every T frames
+  int32_t m_bMoveStarted2 = 0;
+  double m_dPhaseX = 0, m_dPhaseY = 0;
   double m_dSpeed2 = 0;
   int32_t m_nPrevFacing = 0;
 };
-static_assert(offsetof(cCommandRun, m_dPhaseY) + sizeof(double) <= 64, "a step's members on the run's first line");
 
 // The parameters an executor reads: the command's list, zero-padded to its
 // kind's catalogue count, so that no executor reads past a short list.
@@ -70,9 +53,6 @@ typedef void (*FLOWCOMMANDEXEC)(cFlowChara& chara, cCommandRun& run, const FLOWP
 // The executor of each FlowCommandKind.
 extern const FLOWCOMMANDEXEC g_FlowCommandExec[FLOW_COMMAND_KIND_COUNT];
 
-// The run's copy of its command's fields, read again when m_lpCommand has
-// changed since.
-const cCommandRun& CopiedCommandFields(cCommandRun& run);
 // m_nFramesLeft := m_nDuration; done, start flags and phases cleared.
 void ResetCommandRun(cCommandRun& run);
 // The executor of the run's kind. A command of the item list, or of a kind

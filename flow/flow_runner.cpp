@@ -50,8 +50,10 @@ uint64_t* MarkWords(FLOWNUMBERFLAGS& nf) {
 size_t MarkWordCount(const FLOWRUNFILE& f) { return (size_t{f.nRuns} + 63) / 64; }
 
 // The chara's file as its runs stand now.
-FLOWNUMBERFLAGS& FiledRuns(FLOWNUMBERFLAGS& nf, cVector<cFlowRun>& vRun, uint64_t* lpSerial = nullptr) {
+FLOWNUMBERFLAGS& FiledRuns(cFlowChara& chara, uint64_t* lpSerial = nullptr) {
+  FLOWNUMBERFLAGS& nf = chara.FlowNumbers();
   FLOWRUNFILE& f = nf.m_RunFile;
+  cVector<cFlowRun>& vRun = chara.FlowRuns();
   if (!FileFits(f, vRun)) {
     FLOWRUNLISTS& l = nf.m_RunLists;
     const size_t n = vRun.size();
@@ -91,12 +93,9 @@ FLOWNUMBERFLAGS& FiledRuns(FLOWNUMBERFLAGS& nf, cVector<cFlowRun>& vRun, uint64_
   if (lpSerial) *lpSerial = f.nSerial;
   return nf;
 }
-FLOWNUMBERFLAGS& FiledRuns(cFlowChara& chara, uint64_t* lpSerial = nullptr) {
-  return FiledRuns(chara.FlowNumbers(), chara.FlowRuns(), lpSerial);
-}
 
 // The trigger kind of run i, -1 for a run of no flow, from a file that fits
-// the list as it stands (the marked walk filed it): a chara of few runs keeps
+// the list as it stands (NextMarkedRun filed it): a chara of few runs keeps
 // them in the file, so that the flow itself is not read.
 int FiledTrigger(const FLOWRUNFILE& f, const cVector<cFlowRun>& vRun, size_t i) {
   if (f.nRuns <= FLOWRUNFILE::kInlineRuns) return (f.nNoFlow >> i) & 1 ? -1 : f.abyTrigger[i];
@@ -221,11 +220,9 @@ int RunFlow(cFlowRun& run) {
   for (int32_t i = 0; i <= run.m_nFurthest && i < nCount; ++i) {
     cCommandRun& c = run.m_vCommand[i];
     if (c.m_bDone) continue;
-    // The run's copy of the command's fields: a command counting its frames
-    // reads no line of the command record.
-    const cCommandRun& copied = CopiedCommandFields(c);
-    const bool bParallel = copied.m_bCopiedWithNext != 0;
-    const bool bStaying = copied.m_bCopiedStaying != 0;
+    const cEdCommand* pCmd = c.m_lpCommand;
+    bool bParallel = pCmd && pCmd->m_byWithNext == 1;
+    bool bStaying = pCmd && IsStayingMessage(*pCmd);
     if (c.m_nFramesLeft == 0) {
       ResetCommandRun(c);
       if (!bStaying && !bParallel) run.m_bMessageWait = 0;
@@ -276,12 +273,10 @@ void StopFlowForever(cFlowRun& run, cFlowChara& chara) {
 
 void FlowRunsChanged(cFlowChara& chara) { chara.FlowNumbers().m_RunFile.nGeneration = 0; }
 
-cMarkedRuns::cMarkedRuns(cFlowChara& chara) : m_Numbers(chara.FlowNumbers()), m_vRun(chara.FlowRuns()) {}
-
-size_t cMarkedRuns::Next(size_t i) {
-  const size_t n = m_vRun.size();
+size_t NextMarkedRun(cFlowChara& chara, size_t i) {
+  const size_t n = chara.FlowRuns().size();
   if (i >= n) return n;
-  FLOWNUMBERFLAGS& nf = FiledRuns(m_Numbers, m_vRun);
+  FLOWNUMBERFLAGS& nf = FiledRuns(chara);
   const uint64_t* pWords = MarkWords(nf);
   const size_t nWords = MarkWordCount(nf.m_RunFile);
   size_t w = i >> 6;
@@ -294,31 +289,19 @@ size_t cMarkedRuns::Next(size_t i) {
 }
 
 void ClearTriggerFlags(cFlowChara& chara) {
-  cMarkedRuns walk(chara);
-  cVector<cFlowRun>& vRun = walk.Runs();
-  for (size_t i = walk.Next(0); i < vRun.size(); i = walk.Next(i + 1)) {
+  cVector<cFlowRun>& vRun = chara.FlowRuns();
+  for (size_t i = NextMarkedRun(chara, 0); i < vRun.size(); i = NextMarkedRun(chara, i + 1)) {
     cFlowRun& run = vRun[i];
     run.m_bTried = 0;
     run.m_bStarted = 0;
     // Marked again when a trigger or a start reaches it.
-    if (!run.m_bRunning) MarkWords(FiledRuns(walk.Numbers(), vRun))[i >> 6] &= ~(uint64_t{1} << (i & 63));
+    if (!run.m_bRunning) MarkWords(FiledRuns(chara))[i >> 6] &= ~(uint64_t{1} << (i & 63));
   }
-  FLOWNUMBERFLAGS& nf = walk.Numbers();
+  FLOWNUMBERFLAGS& nf = chara.FlowNumbers();
   if (nf.m_bSomeStartedThisFrame) {
     nf.m_bSomeStartedThisFrame = 0;
     for (uint8_t& b : nf.m_abyStartedThisFrame) b = 0;
   }
-}
-
-bool FlowsMayWaitFor(cFlowChara& chara, int nTrigger) {
-  const FLOWNUMBERFLAGS& nf = chara.FlowNumbers();
-  const FLOWRUNFILE& f = nf.m_RunFile;
-  if (!FileFits(f, chara.FlowRuns()) || nTrigger < 0 || static_cast<size_t>(nTrigger) >= TRIGGER_KINDS) return true;
-  const size_t t = static_cast<size_t>(nTrigger);
-  if (f.nRuns > FLOWRUNFILE::kInlineRuns) return nf.m_RunLists.vStart[t] != nf.m_RunLists.vStart[t + 1];
-  for (size_t i = 0; i < f.nRuns; ++i)
-    if (f.abyTrigger[i] == t && !((f.nNoFlow >> i) & 1)) return true;
-  return false;
 }
 
 void TriggerFlows(cFlowChara& chara, int nTrigger) {
@@ -381,18 +364,17 @@ void TriggerFlows(cFlowChara& chara, int nTrigger) {
 
 void RunCharaFlows(cFlowChara& chara, int bDied) {
   g_FlowContext.m_lpCurChara = &chara;
-  cMarkedRuns walk(chara);
-  cVector<cFlowRun>& vRun = walk.Runs();
+  cVector<cFlowRun>& vRun = chara.FlowRuns();
   // The defeat's own update steps its Died flows alone, whatever HP is left:
   // a chara that falls into a pit, is squeezed or ends itself fires no
   // last shot. An ordinary update goes on until the HP runs out.
   const bool bDead = bDied != 0;
   // The marked runs hold every running one.
-  for (size_t i = walk.Next(0); i < vRun.size(); i = walk.Next(i + 1)) {
+  for (size_t i = NextMarkedRun(chara, 0); i < vRun.size(); i = NextMarkedRun(chara, i + 1)) {
     cFlowRun& run = vRun[i];
     // A run state deleted earlier in this pass waits for its removal below.
     if (!run.m_bRunning || run.m_bPaused || run.m_bStopForever || run.m_bDeleted) continue;
-    const int nTrigger = FiledTrigger(walk.Numbers().m_RunFile, vRun, i);
+    const int nTrigger = FiledTrigger(chara.FlowNumbers().m_RunFile, vRun, i);
     if (bDead && nTrigger != FlowTrigger::Died) continue;
     if (run.m_vCommand.empty() || RunFlow(run) == 1) StopFlow(run, chara);
     if (chara.IsRemoved() || (!bDead && nTrigger != FlowTrigger::Died && chara.Status(CharaStatus::Hp) < 1)) break;
@@ -400,7 +382,7 @@ void RunCharaFlows(cFlowChara& chara, int bDied) {
   g_FlowContext.m_lpCurChara = nullptr;
   g_FlowContext.m_lpCurFlow = nullptr;
   g_FlowContext.m_lpCurCommand = nullptr;
-  FLOWNUMBERFLAGS& nf = walk.Numbers();
+  FLOWNUMBERFLAGS& nf = chara.FlowNumbers();
   if (nf.m_bSomeDeleted) {
     nf.m_bSomeDeleted = 0;
     std::erase_if(vRun, [](const cFlowRun& r) { return r.m_bDeleted != 0; });

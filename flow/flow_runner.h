@@ -17,7 +17,7 @@ class cFlowChara;
 // Aligned to a line of memory: the members every walk of a sub-step reads
 // lie on the run's first line, so that a run passed over or stepped costs
 // one line; the rest, read when a flow starts, on the second.
-class alignas(64) cFlowRun {
+class cFlowRun {
  public:
   // On the first run: the filing (FLOWRUNFILE) it was filed by; 0 on run
   // states built afresh, which are never filed yet.
@@ -138,26 +138,11 @@ void StopFlowForever(cFlowRun& run, cFlowChara& chara);
 void ClearTriggerFlags(cFlowChara& chara);
 // After the chara's run states were rebuilt or their flows moved.
 void FlowRunsChanged(cFlowChara& chara);
-// A walk of the chara's marked runs. Next(i) is the first run state at or
-// past i that may be running or carry a trigger mark (every one when the
-// list changed since it was filed); the list's length when none. A walk that
-// asks again after each run follows the list as the run changes it. The
-// chara's file and list are looked up once for the walk: the chara keeps
-// both for its life.
-class cMarkedRuns {
- public:
-  explicit cMarkedRuns(cFlowChara& chara);
-  size_t Next(size_t i);
-  cVector<cFlowRun>& Runs() { return m_vRun; }
-  FLOWNUMBERFLAGS& Numbers() { return m_Numbers; }
-
- private:
-  FLOWNUMBERFLAGS& m_Numbers;
-  cVector<cFlowRun>& m_vRun;
-};
-// False when the chara's runs, filed as they stand, hold no flow of the
-// trigger: TriggerFlows would look at no run and change nothing.
-bool FlowsMayWaitFor(cFlowChara& chara, int nTrigger);
+// The first run state at or past i that may be running or carry a trigger
+// mark (every one when the list changed since it was filed); the list's
+// length when none. A walk that asks again after each run follows the list
+// as the run changes it.
+size_t NextMarkedRun(cFlowChara& chara, size_t i);
 // Starts every flow of the trigger that may start and whose conditions and
 // key conditions hold.
 void TriggerFlows(cFlowChara& chara, int nTrigger);

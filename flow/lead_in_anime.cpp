@@ -60,10 +60,9 @@ void BuildLeadInSchedule(cFlowRun& run, const FLOWTIMING& timing) {
 }
 
 void StartLeadInAnimations(cFlowChara& chara) {
-  cMarkedRuns walk(chara);
-  cVector<cFlowRun>& vRun = walk.Runs();
+  cVector<cFlowRun>& vRun = chara.FlowRuns();
   // The marked runs hold every running one.
-  for (size_t i = walk.Next(0); i < vRun.size(); i = walk.Next(i + 1)) {
+  for (size_t i = NextMarkedRun(chara, 0); i < vRun.size(); i = NextMarkedRun(chara, i + 1)) {
     cFlowRun& run = vRun[i];
     if (!run.m_bRunning || run.m_bPaused || !run.m_bHasLeadIn) continue;
     for (const LEADINANIME& e : run.m_vLeadIn) {

@@ -87,9 +87,6 @@ cChara::~cChara() {
 }
 
 void cChara::RaiseTrigger(int nTrigger) {
-  // The block triggers are raised on every step against a wall or floor,
-  // mostly to charas with no flow of them: those cost no walk.
-  if (!FlowsMayWaitFor(*this, nTrigger)) return;
   CONTEXTSAVE save;
   if (g_lpStageContext) g_lpStageContext->m_lpCurChara = this;
   TriggerFlows(*this, nTrigger);

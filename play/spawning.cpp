@@ -191,9 +191,6 @@ void cSceneStage::SpawnPlacedObjects() {
 // pixels, margin included; charas, items and blocks all take it as it is.
 int cSceneStage::SpawnCharaFromCommand(double x, double y, int nFacing, int nSide, const cEdShot& params,
                                        const cEdChara& src) {
-  // At the bound of live charas, where a crowd that summons stays, the
-  // summon ends before its source's size is looked up.
-  if (CopyCount(src) < 0 || !RoomForLive(LIVE_CHARA, g_lstChara.size())) return 0;
   // The source's size decides before anything is copied: past the bound of
   // the live definitions a summon costs no copy of what it would hold.
   const size_t nBytes = SummonSourceBytes(src);
