@@ -162,13 +162,14 @@ class cGameObj {
   double AccelPerFrame(double v) const;
   void ComponentSpeeds(double& dOutX, double& dOutY, int8_t nSpeed, double dx, double dy) const;
 
-  // The members lie by line (the object starts on one, after its table
+  // The members lie by line (a chara starts on one, after its table
   // pointer), for the walks of thousands of charas: each pays a trip to
   // memory for every line of a chara it reads. The first line holds what
   // the conditions pass reads besides the box (life time, the switches,
   // the screen box and what it is made from) and what the contact pass
   // files by; the second the box alone; the third the movement of a step;
-  // the last what a step reads seldom or only a set-up does.
+  // the last what the block checks and the drawing read besides (the
+  // original sizes, the rules' type) and what only a set-up reads.
   int m_nId = 0;
   int m_nLifeTime = 0;
   int m_bEnabled = 0;
