@@ -11,27 +11,62 @@
 #include "play/game_object.h"
 #include "play/play_math.h"
 #include "play/stage_block.h"
+#include "play/stage_chara.h"
 #include "play/stage_context.h"
+
+// The checks are written once for any object and made twice: for a
+// cGameObj, whose contact state, move hooks and triggers are asked of the
+// object, and for a cStageChara (a final class), whose calls are known at
+// compile time. Every walker takes eight edge checks a sub-step.
 
 namespace {
 
+constexpr size_t NO_CELL = cStageContext::NO_CELL;
+
 // Scales below 1 would leave the scans without a step; they count as 1.
-int ScaleOf(cGameObj& o) {
-  BLOCKCONTACT* c = o.Contact();
-  return (c && c->m_nScale >= 1) ? c->m_nScale : 1;
+int ScaleOf(const BLOCKCONTACT* c) { return (c && c->m_nScale >= 1) ? c->m_nScale : 1; }
+
+// One probe of the map: the cell (NO_CELL outside the map), the hit kind it
+// shows the side, and whether that kind is the cell's word's (fixed while
+// the block stays) rather than its block's answer of the moment.
+struct PROBE {
+  size_t nCell = NO_CELL;
+  int nKind = 0;
+  bool bFixed = true;
+};
+
+[[gnu::always_inline]] inline PROBE Probe(size_t i, int nSide) {
+  if (i == NO_CELL) return {};
+  const int k = g_vBlockMap.KindAt(i, nSide);
+  if (k != cBlockMap::KIND_ASK_BLOCK) return {i, k, true};
+  return {i, cStageContext::HitKindOf(&g_vBlockMap[i], nSide), false};
+}
+
+// What an edge's scan chose: the cell (null outside the map) and the kind
+// the check acts on.
+struct EDGEHIT {
+  const cStageBlock* lpCell;
+  int nKind;
+};
+
+// The chosen cell and its kind. A block only it can answer for is asked once
+// more for the cell chosen, as the checks always have: asking may change it
+// (a latch) or draw on play's random numbers.
+EDGEHIT Chosen(const PROBE& best, int nSide) {
+  if (best.nCell == NO_CELL) return {nullptr, 0};
+  const cStageBlock* cell = &g_vBlockMap[best.nCell];
+  return {cell, best.bFixed ? best.nKind : cStageContext::HitKindOf(cell, nSide)};
 }
 
 // The choice along a horizontal edge: the stronger kind, or the same kind
 // nearer the middle; the first stays on a tie.
 struct EDGEBEST {
-  int nKind = -1;
+  PROBE best{NO_CELL, -1, true};
   int nDist = 0;
-  const cStageBlock* lpCell = nullptr;
-  void Offer(const cStageBlock* cell, int nKind2, int nDist2) {
-    if (nKind2 > nKind || (nKind2 == nKind && nDist2 < nDist)) {
-      nKind = nKind2;
+  void Offer(const PROBE& p, int nDist2) {
+    if (p.nKind > best.nKind || (p.nKind == best.nKind && nDist2 < nDist)) {
+      best = p;
       nDist = nDist2;
-      lpCell = cell;
     }
   }
 };
@@ -42,88 +77,87 @@ int DistOf(int64_t x, int64_t nMiddle) {
   return d > INT32_MAX ? INT32_MAX : static_cast<int>(d);
 }
 
-// The best cell under an edge of the box, from (x1, y1) to (x2, y2): a
-// column of samples down from (x1, y1), or a row along y1 (a box one pixel
-// wide scans its bottom as a column). In line at each edge's check: every
-// chara scans eight edges a sub-step, and a side wall is always a column.
-[[gnu::always_inline]] inline const cStageBlock* ScanEdgeCells(const cStageContext& ctx, cGameObj& obj, int x1,
-                                                                int y1, int x2, int y2) {
-  const int nSamples = ScaleOf(obj) + 1;
-  if (x1 == x2) {
-    int nBest = -1;
-    const cStageBlock* lpBest = nullptr;
-    // A box no taller than a cell often has both ends in one: a cell met
-    // again whose kind cannot change (no conditions) can do no better.
-    int nLastRow = 0;
-    bool bLastFixed = false;
-    for (int i = 0; i < nSamples; ++i) {
-      const int64_t y = y1 + static_cast<int64_t>(i) * (obj.m_nBoxH0 - 1);
-      const int nRow = static_cast<int>(y >> 5);
-      if (bLastFixed && nRow == nLastRow) continue;
-      const cStageBlock* cell;
-      const int k = ctx.KindAtCell(x1 >> 5, nRow, obj.m_nSide, cell);
+// A column of samples down from (x, y): scale + 1 of them, a box's height
+// less one apart. The strongest kind; the first stays on a tie. Samples
+// that fall in the cell just probed take its kind while that is fixed (a
+// box no taller than a cell often has both ends in one); a block only it can
+// answer for is asked at every sample, as the checks always have.
+[[gnu::always_inline]] inline EDGEHIT ScanColumn(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x, int y) {
+  const int nSamples = ScaleOf(c) + 1;
+  const int nCol = x >> 5;
+  const int nSide = obj.m_nSide;
+  const int64_t nStep = obj.m_nBoxH0 - 1;
+  PROBE best{NO_CELL, -1, true};
+  PROBE last;
+  int nLastRow = 0;
+  for (int i = 0; i < nSamples; ++i) {
+    const int nRow = static_cast<int>((y + i * nStep) >> 5);
+    if (i == 0 || !last.bFixed || nRow != nLastRow) {
+      last = Probe(ctx.CellNumber(nCol, nRow), nSide);
       nLastRow = nRow;
-      bLastFixed = !cell || cell->m_vecCondition.empty();
-      if (k > nBest) nBest = k, lpBest = cell;
     }
-    return lpBest;
+    if (last.nKind > best.nKind) best = last;
   }
-  if (y1 == y2) {
-    const int64_t nMiddle = (static_cast<int64_t>(x1) + x2) >> 1;
-    EDGEBEST best;
-    for (int i = 0; i < nSamples; ++i) {
-      const int64_t x = x1 + static_cast<int64_t>(i) * (obj.m_nBoxW0 - 1);
-      const cStageBlock* cell;
-      const int k = ctx.KindAtCell(static_cast<int>(x >> 5), y1 >> 5, obj.m_nSide, cell);
-      best.Offer(cell, k, DistOf(x, nMiddle));
-    }
-    return best.lpCell;
-  }
-  return nullptr;
+  return Chosen(best, nSide);
 }
 
-}  // namespace
+// The samples along a horizontal edge at y, from x1 (nCount of them, the
+// i-th at x(i)), offered in turn. Samples that fall in the cell just probed
+// take its kind while that is fixed.
+template <class F>
+[[gnu::always_inline]] inline PROBE ScanAlong(const cStageContext& ctx, int nSide, int nCount, int64_t nMiddle, int y, F x) {
+  const int nRow = y >> 5;
+  EDGEBEST best;
+  PROBE last;
+  int nLastCol = 0;
+  for (int i = 0; i < nCount; ++i) {
+    const int64_t xi = x(i);
+    const int nCol = static_cast<int>(xi >> 5);
+    if (i == 0 || !last.bFixed || nCol != nLastCol) {
+      last = Probe(ctx.CellNumber(nCol, nRow), nSide);
+      nLastCol = nCol;
+    }
+    best.Offer(last, DistOf(xi, nMiddle));
+  }
+  return best.best;
+}
 
-const cStageBlock* cStageContext::ScanFootCells(cGameObj& obj) {
-  const int nScale = ScaleOf(obj);
+// The cell under a horizontal edge from x1 to x2 at y: scale + 1 samples
+// along it, a box's width less one apart (a box one pixel wide scans its
+// edge as a column down from it).
+[[gnu::always_inline]] inline EDGEHIT ScanRow(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x1, int x2, int y) {
+  if (x1 == x2) return ScanColumn(ctx, obj, c, x1, y);
+  const int64_t nStep = obj.m_nBoxW0 - 1;
+  const int64_t nMiddle = (static_cast<int64_t>(x1) + x2) >> 1;
+  const PROBE best =
+      ScanAlong(ctx, obj.m_nSide, ScaleOf(c) + 1, nMiddle, y, [&](int i) { return x1 + i * nStep; });
+  return Chosen(best, obj.m_nSide);
+}
+
+// The cell under the feet: the samples along the bottom (an odd number of
+// them, the last at the right edge), the stronger kind, or the same kind
+// nearer the middle.
+const cStageBlock* FootCell(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c) {
+  const int nScale = ScaleOf(c);
   const int nCount = (nScale % 2 == 0) ? nScale + 1 : nScale + 2;
-  const int nStep = obj.m_nBoxW / (nCount - 1);
+  const int64_t nStep = obj.m_nBoxW / (nCount - 1);
   const int xl = TruncToInt(obj.m_dX);
   const int xr = TruncToInt(obj.m_dRight);
-  const int row = TruncToInt(obj.m_dBottom) >> 5;
   const int64_t nMiddle = (static_cast<int64_t>(xr) + xl) >> 1;
-  EDGEBEST best;
-  for (int i = 0; i < nCount; ++i) {
-    const int64_t x = (i == nCount - 1) ? xr : xl + static_cast<int64_t>(i) * nStep;
-    const cStageBlock* cell;
-    const int k = KindAtCell(static_cast<int>(x >> 5), row, obj.m_nSide, cell);
-    best.Offer(cell, k, DistOf(x, nMiddle));
-  }
-  return best.lpCell;
+  const PROBE best = ScanAlong(ctx, obj.m_nSide, nCount, nMiddle, TruncToInt(obj.m_dBottom),
+                               [&](int i) { return i == nCount - 1 ? int64_t{xr} : xl + i * nStep; });
+  return best.nCell != NO_CELL ? &g_vBlockMap[best.nCell] : nullptr;
 }
 
-const cStageBlock* cStageContext::BestCornerCell(int colLeft, int rowTop, int colRight, int rowBottom, int nSide) {
-  const int corners[4][2] = {{colLeft, rowTop}, {colRight, rowTop}, {colLeft, rowBottom}, {colRight, rowBottom}};
-  int nBest = -1;
-  const cStageBlock* lpBest = nullptr;
-  for (const auto& c : corners) {
-    const cStageBlock* cell;
-    const int k = KindAtCell(c[0], c[1], nSide, cell);
-    if (k > nBest) nBest = k, lpBest = cell;
-  }
-  return lpBest;
-}
-
-int cStageContext::SideWall(cGameObj& obj, bool bLeft) {
-  if (PassesBlocks(obj)) return 0;
+template <class T>
+int SideWall(const cStageContext& ctx, T& obj, bool bLeft) {
+  BLOCKCONTACT* c = obj.Contact();
   const int x = TruncToInt(bLeft ? obj.m_dX : obj.m_dRight);
-  const cStageBlock* cell = ScanEdgeCells(*this, obj, x, TruncToInt(obj.m_dY), x, TruncToInt(obj.m_dBottom));
-  const int nKind = HitKindOf(cell, obj.m_nSide);
+  const int nKind = ScanColumn(ctx, obj, c, x, TruncToInt(obj.m_dY)).nKind;
   if (nKind == 0) return 0;
   if (nKind == 2 && obj.m_nType != 1) return 2;
   if (nKind != 1 && nKind != 2) return 0;
   if (EndsOnBlocks(obj)) return 2;
-  BLOCKCONTACT* c = obj.Contact();
   if (bLeft) {
     if (c) c->m_bTouchLeft = 1;
     obj.m_dX += 32 - (TruncToInt(obj.m_dX) & 31);
@@ -143,10 +177,8 @@ int cStageContext::SideWall(cGameObj& obj, bool bLeft) {
   return 0;
 }
 
-int cStageContext::HitLeftWall(cGameObj& obj) { return SideWall(obj, true); }
-int cStageContext::HitRightWall(cGameObj& obj) { return SideWall(obj, false); }
-
-void cStageContext::CharaLand(cGameObj& obj) {
+template <class T>
+void Land(T& obj) {
   BLOCKCONTACT* c = obj.Contact();
   obj.m_dSpeedY = 0.0;
   obj.m_dSpeedY2 = 0.0;
@@ -169,7 +201,8 @@ void cStageContext::CharaLand(cGameObj& obj) {
   }
 }
 
-void cStageContext::CharaHitCeiling(cGameObj& obj) {
+template <class T>
+void HitCeiling(T& obj) {
   BLOCKCONTACT* c = obj.Contact();
   if (c) {
     c->m_bJumpA = 1;
@@ -189,26 +222,27 @@ void cStageContext::CharaHitCeiling(cGameObj& obj) {
   }
 }
 
-int cStageContext::FloorEdge(cGameObj& obj, bool bCountAir) {
+template <class T>
+int FloorEdge(cStageContext& ctx, T& obj, bool bCountAir) {
   BLOCKCONTACT* c = obj.Contact();
   const int yb = TruncToInt(obj.m_dBottom);
-  const cStageBlock* cell = ScanEdgeCells(*this, obj, TruncToInt(obj.m_dX), yb, TruncToInt(obj.m_dRight), yb);
-  if (c) c->m_lpFloorBlock = cell;
-  const int nKind = HitKindOf(cell, obj.m_nSide);
+  const EDGEHIT hit = ScanRow(ctx, obj, c, TruncToInt(obj.m_dX), TruncToInt(obj.m_dRight), yb);
+  if (c) c->m_lpFloorBlock = hit.lpCell;
+  const int nKind = hit.nKind;
   if (nKind == 1) {
     if (EndsOnBlocks(obj)) return 2;
     if (c) {
-      if (obj.m_nType == 0) c->m_lpFloorBlock = ScanFootCells(obj);
+      if (obj.m_nType == 0) c->m_lpFloorBlock = ctx.ScanFootCells(obj);
       c->m_lpLandBlock = c->m_lpFloorBlock;
     }
-    CharaLand(obj);
+    Land(obj);
     return 0;
   }
   if (nKind == 2) {
     if (c) c->m_lpLandBlock = c->m_lpFloorBlock;
     if (obj.m_nType != 1) return 2;
     if (EndsOnBlocks(obj)) return 2;
-    CharaLand(obj);
+    Land(obj);
     return 0;
   }
   if (!bCountAir || !c) return 0;
@@ -219,68 +253,97 @@ int cStageContext::FloorEdge(cGameObj& obj, bool bCountAir) {
       c->m_bFalling = 1;
     } else if (!c->m_bRidingChara) {
       c->m_bFalling = 1;
-      BLOCKCONTACT* p = m_lpPlayer1 ? m_lpPlayer1->Contact() : nullptr;
+      BLOCKCONTACT* p = ctx.m_lpPlayer1 ? ctx.m_lpPlayer1->Contact() : nullptr;
       if (p) p->m_bFellOff = 1;
     }
   }
   return 0;
 }
 
-int cStageContext::CeilingEdge(cGameObj& obj) {
+template <class T>
+int CeilingEdge(const cStageContext& ctx, T& obj) {
   const int yt = TruncToInt(obj.m_dY);
-  const cStageBlock* cell = ScanEdgeCells(*this, obj, TruncToInt(obj.m_dX), yt, TruncToInt(obj.m_dRight), yt);
-  const int nKind = HitKindOf(cell, obj.m_nSide);
+  const int nKind = ScanRow(ctx, obj, obj.Contact(), TruncToInt(obj.m_dX), TruncToInt(obj.m_dRight), yt).nKind;
   if (nKind == 2 && obj.m_nType != 1) return 2;
   if (nKind != 1 && nKind != 2) return 0;
   if (EndsOnBlocks(obj)) return 2;
-  CharaHitCeiling(obj);
+  HitCeiling(obj);
   return 0;
 }
 
-int cStageContext::HitFloorBlock(cGameObj& obj) {
-  if (PassesBlocks(obj)) return 0;
-  return FloorEdge(obj, true);
-}
-
-int cStageContext::HitCeilingBlock(cGameObj& obj) {
-  if (PassesBlocks(obj)) return 0;
-  return CeilingEdge(obj);
-}
-
-int cStageContext::BlockMoveX(cGameObj& obj) {
+template <class T>
+int MoveX(cStageContext& ctx, T& obj) {
   if (PassesBlocks(obj)) return 0;
   const bool bRightFirst = FixedBlockOrder(obj) || obj.m_dSpeedX > 0.0;
   if (bRightFirst) {
-    if (HitRightWall(obj) == 2) return 2;
-    return HitLeftWall(obj) == 2 ? 2 : 0;
+    if (ctx.HitRightWall(obj) == 2) return 2;
+    return ctx.HitLeftWall(obj) == 2 ? 2 : 0;
   }
-  if (HitLeftWall(obj) == 2) return 2;
-  return HitRightWall(obj) == 2 ? 2 : 0;
+  if (ctx.HitLeftWall(obj) == 2) return 2;
+  return ctx.HitRightWall(obj) == 2 ? 2 : 0;
 }
 
-int cStageContext::BlockRecheckX(cGameObj& obj) {
+template <class T>
+int RecheckX(cStageContext& ctx, T& obj) {
   if (PassesBlocks(obj)) return 0;
-  if (HitRightWall(obj) == 2) return 2;
-  return HitLeftWall(obj) == 2 ? 2 : 0;
+  if (ctx.HitRightWall(obj) == 2) return 2;
+  return ctx.HitLeftWall(obj) == 2 ? 2 : 0;
 }
 
-int cStageContext::BlockMoveY(cGameObj& obj) {
+template <class T>
+int MoveY(cStageContext& ctx, T& obj) {
   if (PassesBlocks(obj)) return 0;
   if (BLOCKCONTACT* c = obj.Contact()) c->m_lpFloorBlock = nullptr;
   const bool bFloorFirst = FixedBlockOrder(obj) || obj.m_dSpeedY > 0.0;
   if (bFloorFirst) {
-    if (HitFloorBlock(obj) == 2) return 2;
-    return HitCeilingBlock(obj) == 2 ? 2 : 0;
+    if (ctx.HitFloorBlock(obj) == 2) return 2;
+    return ctx.HitCeilingBlock(obj) == 2 ? 2 : 0;
   }
-  if (HitCeilingBlock(obj) == 2) return 2;
-  return HitFloorBlock(obj) == 2 ? 2 : 0;
+  if (ctx.HitCeilingBlock(obj) == 2) return 2;
+  return ctx.HitFloorBlock(obj) == 2 ? 2 : 0;
 }
 
-int cStageContext::BlockRecheckY(cGameObj& obj) {
+template <class T>
+int RecheckY(cStageContext& ctx, T& obj) {
   if (PassesBlocks(obj)) return 0;
-  if (FloorEdge(obj, false) == 2) return 2;
-  return CeilingEdge(obj) == 2 ? 2 : 0;
+  if (FloorEdge(ctx, obj, false) == 2) return 2;
+  return CeilingEdge(ctx, obj) == 2 ? 2 : 0;
 }
+
+}  // namespace
+
+const cStageBlock* cStageContext::ScanFootCells(cGameObj& obj) { return FootCell(*this, obj, obj.Contact()); }
+
+const cStageBlock* cStageContext::BestCornerCell(int colLeft, int rowTop, int colRight, int rowBottom, int nSide) {
+  const int corners[4][2] = {{colLeft, rowTop}, {colRight, rowTop}, {colLeft, rowBottom}, {colRight, rowBottom}};
+  int nBest = -1;
+  const cStageBlock* lpBest = nullptr;
+  for (const auto& c : corners) {
+    const cStageBlock* cell;
+    const int k = KindAtCell(c[0], c[1], nSide, cell);
+    if (k > nBest) nBest = k, lpBest = cell;
+  }
+  return lpBest;
+}
+
+// The walls and the floor and ceiling checks of any object, and of a stage
+// chara.
+int cStageContext::HitLeftWall(cGameObj& obj) { return PassesBlocks(obj) ? 0 : SideWall(*this, obj, true); }
+int cStageContext::HitRightWall(cGameObj& obj) { return PassesBlocks(obj) ? 0 : SideWall(*this, obj, false); }
+int cStageContext::HitFloorBlock(cGameObj& obj) { return PassesBlocks(obj) ? 0 : FloorEdge(*this, obj, true); }
+int cStageContext::HitCeilingBlock(cGameObj& obj) { return PassesBlocks(obj) ? 0 : CeilingEdge(*this, obj); }
+int cStageContext::BlockMoveX(cGameObj& obj) { return MoveX(*this, obj); }
+int cStageContext::BlockRecheckX(cGameObj& obj) { return RecheckX(*this, obj); }
+int cStageContext::BlockMoveY(cGameObj& obj) { return MoveY(*this, obj); }
+int cStageContext::BlockRecheckY(cGameObj& obj) { return RecheckY(*this, obj); }
+int cStageContext::HitLeftWall(cStageChara& obj) { return PassesBlocks(obj) ? 0 : SideWall(*this, obj, true); }
+int cStageContext::HitRightWall(cStageChara& obj) { return PassesBlocks(obj) ? 0 : SideWall(*this, obj, false); }
+int cStageContext::HitFloorBlock(cStageChara& obj) { return PassesBlocks(obj) ? 0 : FloorEdge(*this, obj, true); }
+int cStageContext::HitCeilingBlock(cStageChara& obj) { return PassesBlocks(obj) ? 0 : CeilingEdge(*this, obj); }
+int cStageContext::BlockMoveX(cStageChara& obj) { return MoveX(*this, obj); }
+int cStageContext::BlockRecheckX(cStageChara& obj) { return RecheckX(*this, obj); }
+int cStageContext::BlockMoveY(cStageChara& obj) { return MoveY(*this, obj); }
+int cStageContext::BlockRecheckY(cStageChara& obj) { return RecheckY(*this, obj); }
 
 void cStageContext::KeepInViewX(cGameObj& obj) {
   if (!m_aScroll[SCROLL_X].bMoving && obj.m_nNoGravity == 0) return;

@@ -26,7 +26,7 @@ bool TakesPart(const cChara& c, bool bOnScreenOnly) {
 }
 
 bool TakesPart(const cStageChara& s, bool bOnScreenOnly) {
-  if (!s.m_bPresent || s.m_Def.m_bBlockChara) return false;
+  if (!s.m_bPresent || s.m_DefTests.bBlockChara) return false;
   return TakesPart(static_cast<const cChara&>(s), bOnScreenOnly);
 }
 
@@ -52,10 +52,8 @@ int cSceneStage::ResolveCharaContacts() {
     if (p && TakesPart(static_cast<const cChara&>(*p), bOnScreenOnly)) file(*p);
   for (auto& pc : WalkAhead(g_lstChara, [bOnScreenOnly](const cStageChara& o) {
          AskAhead(&o.m_bRemoved);
-         AskAhead(&o.m_bPresent);
-         AskAhead(&o.m_Def.m_bBlockChara);
          AskAhead(&o.m_nSide);
-         if (bOnScreenOnly) AskAhead(&o.m_dBottom);
+         if (bOnScreenOnly) AskAhead(&o.m_dX);
        }))
     if (pc && TakesPart(*pc, bOnScreenOnly)) file(*pc);
   // The defeat of one side of a contact: 0 go on, 1 the stage ends, 2 player

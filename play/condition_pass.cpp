@@ -35,34 +35,25 @@ bool Evaluate(cShotLists& shots, bool bResetFlowMarks, const CHARAKEEPING* lpKee
 
   // A chara already taken out waits only for the sweep (the flows' marks
   // of the frame are still cleared, on every chara not defeated). Every
-  // member the tests read is asked for ahead: most lie on lines of their
-  // own. The mode and latch of the conditions are read only where there
-  // are conditions, which most charas have none of: their line is not
-  // asked for. The first flow run, found through the members, is asked for
-  // four links on.
+  // line the tests read is asked for ahead (play/live_chara.h lays them
+  // out): the object's first (the switches, the life time and the screen
+  // box), the box, and the marks with the appearance flags and the
+  // definition's tests; the contact and jump flags where the chara's
+  // appearance follows in this walk, the box kept at the sub-step's start
+  // where its house is kept too. The conditions' list, mode and latch only
+  // while some chara has conditions. The first flow run, found through the
+  // members, is asked for four links on.
   constexpr int kMembersAhead = 8, kRunsAhead = 4;
   auto itMembers = g_lstChara.begin(), itRuns = g_lstChara.begin();
   auto askMembers = [&itMembers, bResetFlowMarks, bOneWalk, bKeep] {
     if (itMembers == g_lstChara.end()) return;
     if (const cStageChara* o = itMembers->get()) {
-      AskAhead(&o->m_bRemoved);
-      AskAhead(&o->m_Def.m_vecCondition);
-      AskAhead(&o->m_Def.m_bSwitchLinked);
-      AskAhead(&o->m_bCondLatched);
-      AskAhead(&o->m_bEnabled);
+      AskAhead(&o->m_nLifeTime);
       AskAhead(&o->m_dX);
-      AskAhead(&o->m_dBottom);
-      AskAhead(&o->m_bActive);
-      if (bOneWalk) {
-        AskAhead(&o->m_bJumpB);
-        AskAhead(&o->m_bFalling);
-      }
-      if (bKeep) {
-        AskAhead(&o->m_nLifeTime);
-        AskAhead(&o->m_nInvincible);
-        AskAhead(&o->m_bTouchLeft);
-        AskAhead(&o->m_dSavedBox);
-      }
+      AskAhead(&o->m_bRemoved);
+      if (bOneWalk) AskAhead(&o->m_bJumpB);
+      else AskAhead(&o->m_Def.m_vecCondition);
+      if (bKeep) AskAhead(&o->m_dSavedBox);
       if (bResetFlowMarks) {
         AskAhead(static_cast<const cFlowChara*>(o));
         AskAhead(&o->m_vFlowRun);
@@ -84,9 +75,9 @@ bool Evaluate(cShotLists& shots, bool bResetFlowMarks, const CHARAKEEPING* lpKee
     cStageChara& c = *pc;
     if (bResetFlowMarks && !c.m_bDefeated) c.CharaResetFlowMarks();
     if (c.m_bRemoved) continue;
-    const cEdChara& d = c.m_Def;
-    if (d.m_vecCondition.empty() ||
-        CheckConditionList(d.m_vecCondition, d.m_nCondMode, d.m_nCondLatch, c.m_bCondLatched, c)) {
+    // The mark stands for the list's emptiness: the list lies lines away.
+    if (!c.m_ConditionsMark.Has() ||
+        CheckConditionList(c.m_Def.m_vecCondition, c.m_Def.m_nCondMode, c.m_Def.m_nCondLatch, c.m_bCondLatched, c)) {
       c.m_bEnabled = 1;
       c.m_bOnScreen = c.IsOnScreen();
       c.StageCharaUpdateActive();
@@ -97,7 +88,7 @@ bool Evaluate(cShotLists& shots, bool bResetFlowMarks, const CHARAKEEPING* lpKee
     if (!bOneWalk) continue;
     if (!c.m_bEnabled) {
       c.m_bPresent = 0;
-    } else if (d.m_bSwitchLinked) {
+    } else if (c.m_DefTests.bSwitchLinked) {
       s_vSwitchLinked.push_back(&c);
       continue;
     } else {
@@ -114,13 +105,10 @@ bool Evaluate(cShotLists& shots, bool bResetFlowMarks, const CHARAKEEPING* lpKee
     s_vSwitchLinked.clear();
   } else {
     for (auto& pc : WalkAhead(g_lstChara, [](const cStageChara& o) {
-           AskAhead(&o.m_bRemoved);
            AskAhead(&o.m_bEnabled);
-           AskAhead(&o.m_bPresent);
-           AskAhead(&o.m_Def.m_bSwitchLinked);
-           AskAhead(&o.m_bActive);
+           AskAhead(&o.m_dX);
+           AskAhead(&o.m_bRemoved);
            AskAhead(&o.m_bJumpB);
-           AskAhead(&o.m_bFalling);
          })) {
       cStageChara& c = *pc;
       if (c.m_bRemoved) continue;

@@ -17,24 +17,29 @@ class cStageBlock;
 // air time, jump state). Charas carry it; other objects have none and get
 // no chara reactions.
 struct BLOCKCONTACT {
-  uint8_t m_nScale = 1;  // the chara's integer scale, at least 1
+  // By line: in a chara it follows the object's members, which end eight
+  // bytes short of a line, and the floor block fills them; the next line
+  // holds what a step of a chara on a floor reads (the contact flags the
+  // conditions pass clears, the air and jump state), the rest what a
+  // block's effect or a fall off the stage reads.
+  const cStageBlock* m_lpFloorBlock = nullptr;  // under the feet; null in the air
   int m_bTouchLeft = 0;
   int m_bTouchRight = 0;
   int m_bTouchTop = 0;
   int m_bTouchBottom = 0;
-  int m_nWallSide = 0;  // 0 after a wall on the left, 1 on the right
-  const cStageBlock* m_lpFloorBlock = nullptr;  // under the feet; null in the air
-  const cStageBlock* m_lpLandBlock = nullptr;   // last landed on
+  uint8_t m_nScale = 1;  // the chara's integer scale, at least 1
   int m_nAirFrames = 0;
   int m_bFalling = 0;
   int m_bRidingChara = 0;
-  int m_bKnockedBack = 0;
   int m_bHovering = 0;
   int m_bJumpA = 0;
   int m_bJumpB = 0;
   int m_bJumpC = 0;
-  int m_bFellOff = 0;  // the player's
+  int m_bKnockedBack = 0;
+  int m_nWallSide = 0;  // 0 after a wall on the left, 1 on the right
   double m_dJumpSpeed = 0.0;
+  const cStageBlock* m_lpLandBlock = nullptr;  // last landed on
+  int m_bFellOff = 0;     // the player's
   int m_nJumpFrames = 0;  // the jump-length word
   // The block under the feet acting on the speeds (spring, friction,
   // conveyors) and the no-jump flag.
@@ -157,34 +162,42 @@ class cGameObj {
   double AccelPerFrame(double v) const;
   void ComponentSpeeds(double& dOutX, double& dOutY, int8_t nSpeed, double dx, double dy) const;
 
+  // The members lie by line (a chara starts on one, after its table
+  // pointer), for the walks of thousands of charas: each pays a trip to
+  // memory for every line of a chara it reads. The first line holds what
+  // the conditions pass reads besides the box (life time, the switches,
+  // the screen box and what it is made from) and what the contact pass
+  // files by; the second the box alone; the third the movement of a step;
+  // the last what the block checks and the drawing read besides (the
+  // original sizes, the rules' type) and what only a set-up reads.
   int m_nId = 0;
   int m_nLifeTime = 0;
+  int m_bEnabled = 0;
+  int m_bOnScreen = 0;
   int m_nDir = 0;  // 0 left, 1 right
-  uint16_t m_wSetupWord = 0;
-  int m_nSetupValue = 0;
-  int m_nSpare = 0;
   RECT m_rcScreen = {0, 0, 0, 0};
   int m_nImgOffsetX = 0, m_nImgOffsetY = 0;
   int m_nImgW = 0, m_nImgH = 0;
-  int m_nImgOffsetX0 = 0, m_nImgOffsetY0 = 0;
-  int m_nImgW0 = 0, m_nImgH0 = 0;
-  int m_nType = 0;  // 0 the player's rules; 1 a deadly block is a wall
-  int m_nKindB = 0;
   int m_nSide = 0;
   cBoxCoord m_dX, m_dY;
   cBoxCoord m_dRight, m_dBottom;  // inclusive
   int m_nCellLeft = 0, m_nCellTop = 0, m_nCellRight = 0, m_nCellBottom = 0;
   double m_dSpeedX = 0.0, m_dSpeedY = 0.0;
   double m_dSpeedX2 = 0.0, m_dSpeedY2 = 0.0;
-  double m_dDecel = 0.0;
   int m_nFollowScroll = 0;
+  int m_nNoGravity = 0;
   int m_nBoxW = 0, m_nBoxH = 0;
   int m_nBoxW0 = 0, m_nBoxH0 = 0;
-  int m_nNoGravity = 0;
+  int m_nType = 0;  // 0 the player's rules; 1 a deadly block is a wall
   uint8_t m_nMoveAxes = 0;
-  int m_bEnabled = 0;
-  int m_bOnScreen = 0;
   uint8_t m_byExtra = 0;
+  uint16_t m_wSetupWord = 0;
+  double m_dDecel = 0.0;
+  int m_nImgOffsetX0 = 0, m_nImgOffsetY0 = 0;
+  int m_nImgW0 = 0, m_nImgH0 = 0;
+  int m_nSetupValue = 0;
+  int m_nSpare = 0;
+  int m_nKindB = 0;
 
  private:
   int ClampAxis(int nMode, int axis, cBoxCoord& dPos, int nSize, bool bVertical);

@@ -155,6 +155,9 @@ void cChara::CharaInit(const cEdChara* lpDef, double x, double y, uint16_t wWord
     m_nSp = ClampValue(m_Def.m_nMaxSp, INT32_MAX);
   }
   m_ConditionsMark.Set(!m_Def.m_vecCondition.empty());
+  m_DefTests.bBlockChara = m_Def.m_bBlockChara;
+  m_DefTests.bSwitchLinked = m_Def.m_bSwitchLinked;
+  m_DefTests.nAppearKind = m_Def.m_nAppearKind;
   m_HpGauge = GAUGE{};
   m_SpGauge = GAUGE{};
   m_nFollowScroll = m_Def.m_bFollowScroll;

@@ -293,23 +293,58 @@ class cChara : public cGameObj, public BLOCKCONTACT, public cFlowChara {
   // for every chara (its own player's for the start key of a player chara).
   const KEYLOGS* KeyLogsOf(bool bOwnPlayer) const;
 
-  // The members are laid out by how often the walks of every chara read
-  // them: a stage of thousands of charas does not stay in the cache, and
-  // each walk pays a trip to memory for every line of a chara it touches.
-  // First what every sub-step's walks read (the marks, timers, flags and
-  // this sub-step's movement), then the flows, the definition and the
-  // animation; last what only a hit, a flow command, the drawing or a
+  // The members are laid out by line, by how often the walks of every
+  // chara read them: a stage of thousands of charas does not stay in the
+  // cache, and each walk pays a trip to memory for every line of a chara it
+  // touches. They begin sixteen bytes before a line, after the flow side's
+  // table pointer (play/game_object.h lays out the bases). First what a
+  // step reads, then a line of what every walk reads (the marks, the stage
+  // chara's appearance and the few definition fields the walks test), the
+  // housekeeping's, the flows' and the drawing's flags, this sub-step's
+  // movement with the animation, and the flow runs' numbers; then the
+  // definition, and last what only a hit, a flow command, the drawing or a
   // family tie reads.
-  // The box at the sub-step's start, the immunities and the marks: every
-  // sub-step's housekeeping reads them, on one line.
-  double m_dSavedBox[4] = {0, 0, 0, 0};
-  cList<IMMUNITY> m_lstImmunity;
-  cSweepMark<SWEEP_CHARAS> m_bDefeated;
+  int m_bEndRequest = 0;     // a command asked the flow pass to end
+  int32_t m_nHp = 0;
+  int m_bMoveRan = 0;        // a move command ran this frame
+  int m_bMoveDisabled = 0;   // a flow command's, until the next update
+
+  alignas(64) cSweepMark<SWEEP_CHARAS> m_bDefeated;
   cSweepMark<SWEEP_CHARAS> m_bRemoved;  // taken out of play (vanished); erased by the sweep
   int m_nInvincible = 0;
+  // A stage chara's appearance (players leave them alone): in play (in the
+  // view on the axes it tests), the view tests it ignores, present this
+  // sub-step, ever appeared; and its conditions' latch.
+  int m_bActive = 0;
+  int m_bIgnoreViewX = 0, m_bIgnoreViewY = 0;
+  int m_bPresent = 0;
+  int m_bAppeared = 0;
+  int32_t m_bCondLatched = 0;
+  // The definition's fields the walks of every chara test, copied beside
+  // the flags: m_Def lies lines further on. Only CharaInit assigns m_Def,
+  // and nothing changes these fields in it afterwards.
+  struct DEFTESTS {
+    uint8_t bBlockChara = 0;
+    uint8_t bSwitchLinked = 0;
+    uint8_t nAppearKind = 0;
+  } m_DefTests;
+  // Set when m_Def has conditions (the conditions pass reads it for the
+  // list's emptiness).
+  cConditionsMark<CONDITIONS_CHARAS> m_ConditionsMark;
   // Block-chara collision state: this sub-step's push flags, displacement
   // (further on) and the riding record.
   int m_bPushedRight = 0, m_bPushedLeft = 0, m_bPushedDown = 0, m_bPushedUp = 0;
+  // What the flow commands set: the no-push flags until the next update.
+  int m_abNoPush[2] = {1, 1};
+
+  // The box at the sub-step's start and the immunities: every sub-step's
+  // housekeeping reads them.
+  double m_dSavedBox[4] = {0, 0, 0, 0};
+  cList<IMMUNITY> m_lstImmunity;
+  int m_bFixedFacing = 0;
+  int m_bStartFall = 0;
+
+  cVector<cFlowRun> m_vFlowRun;
   // What the drawing reads besides the picture (hidden is m_bTransparent,
   // gone is m_bRemoved, the icon is the mark, the fixed screen place the
   // pinning, its position further on): the picture variant flags (bits 0,
@@ -322,46 +357,45 @@ class cChara : public cGameObj, public BLOCKCONTACT, public cFlowChara {
   // The chara ID that flows give ("cid") and target searches match; the
   // definition's field 6 is its copy count, not an ID.
   int8_t m_nCharaId = 0;
-  int m_nDefeatFrames = 0;
-  int m_bEndRequest = 0;     // a command asked the flow pass to end
-  int32_t m_nHp = 0;
-  int m_bMoveRan = 0;        // a move command ran this frame
-  int m_bStartFall = 0;
   int m_bOwnMove = 0;
-  // What the flow commands set: the no-push flags and the move-disabled
-  // flag until the next update.
-  int m_abNoPush[2] = {1, 1};
-  int m_bMoveDisabled = 0;
-  int m_nCarrierId = 0;
+  int m_nDefeatFrames = 0;
   int m_bInvincibleSwitch = 0;
-  int m_bFixedFacing = 0;
+  int m_nCarrierId = 0;
+
+  // The animation's number, which every flow pass compares, on the line
+  // of the impulses.
+  alignas(64) double m_dImpulseX = 0;
+  double m_dImpulseY = 0, m_dImpulseYPrev = 0;
+  CHARAANIME m_Anime;
+  double m_dMoveDX = 0, m_dMoveDY = 0;
+  cChara* m_lpTarget = nullptr;
+
+  // Its first line (the marks and the run file) is read by every flow pass.
+  alignas(64) FLOWNUMBERFLAGS m_FlowNumbers;
   int m_bAutoScrollSync = 0;
   // Its place in the id index (play/id_index.h), -1 when it is not filed.
   int m_nIdSlot = -1;
-  double m_dImpulseX = 0, m_dImpulseY = 0, m_dImpulseYPrev = 0;
-  double m_dMoveDX = 0, m_dMoveDY = 0;
-  cChara* m_lpTarget = nullptr;
-  cVector<cFlowRun> m_vFlowRun;
-  FLOWNUMBERFLAGS m_FlowNumbers;
   cVector<int32_t> m_vVar;
   cEdChara m_Def;
   // m_Def's lists in the stage's total of live definitions; counted again
   // wherever its flows change.
   cLiveDefinition m_DefinitionBytes;
   void CountDefinition() { m_DefinitionBytes.Set(m_Def.HeldListBytes()); }
-  CHARAANIME m_Anime;
+  double m_dSetupX = 0, m_dSetupY = 0;  // the placement's position
   int m_nViewLimitPixels = 0;
-  HITRANGE m_rcHitBox;
-  HITRANGE m_rcHitBox2;
-  EFFECTRUN m_Effect;
+  // 2 once a summoned block came down on it.
+  int m_nCrushState = 0;
+  // What the drawing reads of the effect and the gauges lies on two lines.
+  alignas(64) EFFECTRUN m_Effect;
   GAUGE m_HpGauge;
   int32_t m_nSp = 0;
   GAUGE m_SpGauge;
+  HITRANGE m_rcHitBox;
+  HITRANGE m_rcHitBox2;
   double m_dCarrierBox[4] = {0, 0, 0, 0};
   double m_dPinX = 0, m_dPinY = 0;
   // The kept warp origin.
   double m_adWarpOrigin[4] = {0, 0, 0, 0};
-  double m_dSetupX = 0, m_dSetupY = 0;  // the placement's position
   // The charas whose target this chara is, in no particular order, and this
   // chara's place in its own target's list.
   cVector<cChara*> m_vTargetedBy;
@@ -369,11 +403,8 @@ class cChara : public cGameObj, public BLOCKCONTACT, public cFlowChara {
   // The serials of its linked shots (shot types 3 and 6); a serial, not a
   // pointer, so a shot that ends leaves nothing dangling here.
   cVector<int32_t> m_vLinkedShot;
-  // 2 once a summoned block came down on it.
-  int m_nCrushState = 0;
   cVector<cChara*> m_vChildren;
   cChara* m_lpParent = nullptr;
-  cConditionsMark<CONDITIONS_CHARAS> m_ConditionsMark;
 };
 
 // The first player with that id, else the first chara of g_lstChara, else

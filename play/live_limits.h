@@ -52,6 +52,7 @@ class cConditionsMark {
     if (bHas != m_bHas) s_nCount += bHas ? 1 : -1;
     m_bHas = bHas;
   }
+  bool Has() const { return m_bHas; }
   static size_t Count() { return s_nCount; }
 
  private:

@@ -115,13 +115,9 @@ void cSceneStage::KeepHouse(bool bCountLifeTimes, bool bCharasKept) {
   if (!bCharasKept)
     for (auto& c : WalkAhead(g_lstChara, [](const cStageChara& o) {
            AskAhead(&o.m_nLifeTime);
-           AskAhead(&o.m_bRemoved);
-           AskAhead(&o.m_nInvincible);
-           AskAhead(&o.m_lstImmunity);
-           AskAhead(&o.m_bTouchLeft);
-           AskAhead(&o.m_bPushedLeft);
            AskAhead(&o.m_dX);
-           AskAhead(&o.m_dBottom);
+           AskAhead(&o.m_bTouchLeft);
+           AskAhead(&o.m_bRemoved);
            AskAhead(&o.m_dSavedBox);
          }))
       KeepStageChara(*c, bCountLifeTimes);
@@ -254,22 +250,24 @@ int cSceneStage::StepCharas(bool bBlockCharas) {
       lpBlock = StandingBlockCharas();
     }
   } else {
-    // A walker's step reads members all over the first part of it, up to
-    // the animation, and the stage chara's flags. What lies between (hit
-    // ranges, effect, gauges, family) and the carried item only a hit, a
-    // command, the drawing or a defeat reads.
+    // A walker's step reads members all over the first part of it (play/
+    // live_chara.h lays them out), up to the first line of the flow runs'
+    // numbers, and the line of the definition's flows. What lies between
+    // and after (the rest of the definition, hit ranges, effect, gauges,
+    // family, the carried item) only a hit, a command, the drawing or a
+    // defeat reads.
     const bool bWhole = !bBlockCharas && g_lstChara.size() >= kAskWholeFrom;
     for (auto& pc : WalkAhead(g_lstChara, [bWhole](const cStageChara& o) {
            if (bWhole) {
-             AskAheadSpan(&o, &o.m_nViewLimitPixels);
-             AskAhead(&o.m_bActive);
-             AskAhead(&o.m_bCondLatched);
+             AskAheadSpan(&o, &o.m_FlowNumbers);
+             AskAhead(&o.m_FlowNumbers);
+             AskAhead(&o.m_Def.m_vecFlow);
            } else {
-             AskAhead(&o.m_Def.m_bBlockChara);
+             AskAhead(&o.m_DefTests);
            }
          })) {
       cStageChara& c = *pc;
-      if ((c.m_Def.m_bBlockChara != 0) != bBlockCharas) continue;
+      if ((c.m_DefTests.bBlockChara != 0) != bBlockCharas) continue;
       const int r = step(c);
       if (r != STEP_GO_ON) return r;
     }
@@ -293,7 +291,7 @@ void cSceneStage::RemoveOffScreen() {
   if (m_abOffScreen[0] || m_abOffScreen[1])
     for (auto& pc : g_lstChara) {
       cStageChara& c = *pc;
-      const int k = c.m_Def.m_bBlockChara ? 1 : 0;
+      const int k = c.m_DefTests.bBlockChara ? 1 : 0;
       if (!m_abOffScreen[k] || c.m_bDefeated || !c.m_bEnabled) continue;
       if (c.IsOutOfArea(aArea[k])) c.m_bRemoved = 1;
     }

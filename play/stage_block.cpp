@@ -41,21 +41,28 @@ void cBlockMap::clear() {
 }
 
 cStageBlock* cBlockMap::Edit(size_t i) {
-  uint32_t& n = m_vCell[i];
-  if (n == 0) {
+  uint32_t& w = m_vCell[i];
+  if ((w & kIndexMask) == 0) {
     if (!RoomForLive(LIVE_BLOCK, m_dqBlock.size())) return nullptr;
     // Room first, so that a failed allocation leaves both lists as they were.
     if (m_vBlockAt.size() == m_vBlockAt.capacity()) m_vBlockAt.reserve(m_vBlockAt.size() * 2 + 16);
     m_dqBlock.push_back(EmptyCell());
     m_vBlockAt.push_back(&m_dqBlock.back());
-    n = static_cast<uint32_t>(m_dqBlock.size());
+    w = static_cast<uint32_t>(m_dqBlock.size());
   }
-  return m_vBlockAt[n - 1];
+  w = (w & kIndexMask) | kKindAsk << kKindShift;
+  return m_vBlockAt[(w & kIndexMask) - 1];
 }
 
 cStageBlock* cBlockMap::Put(size_t i, const cEdBlock& b) {
   if (!RoomForLiveDefinition(b.HeldListBytes())) return nullptr;
   cStageBlock* lpCell = Edit(i);
-  if (lpCell) lpCell->SetBlock(b);
+  if (!lpCell) return nullptr;
+  lpCell->SetBlock(b);
+  // A block without conditions answers every probe alike; one with them,
+  // or of a kind past the three, is asked at each probe.
+  uint32_t& w = m_vCell[i];
+  if (b.m_vecCondition.empty() && b.m_nHitKind < kKindAsk)
+    w = (w & kIndexMask) | uint32_t{b.m_nHitKind} << kKindShift | uint32_t{b.m_nPassSide} << kPassShift;
   return lpCell;
 }

@@ -34,8 +34,17 @@ struct ReportedSize<cStageBlock> {
 // record is larger than a hundred such words. A cell that holds a block owns
 // a record of its own, which stays where it is while the map lives, so a
 // chara may keep pointing at the block under its feet.
+//
+// The word also keeps what a block probe asks of the block: its hit kind and
+// the side it lets through. Every moving object probes the cells under its
+// box's edges several times a sub-step, and the word answers those probes
+// without reading the block, unless the block's own answer may change (its
+// conditions decide) or its kind is none of the three the word holds.
 class cBlockMap {
  public:
+  // The answer of KindAt when the block must be asked itself.
+  static constexpr int KIND_ASK_BLOCK = -1000;
+
   cBlockMap() = default;
   // A copy's block addresses would point into the original's blocks.
   cBlockMap(const cBlockMap&) = delete;
@@ -45,16 +54,25 @@ class cBlockMap {
   bool Reset(size_t nCells);
   void clear();
   size_t size() const { return m_vCell.size(); }
-  bool HoldsBlock(size_t i) const { return m_vCell[i] != 0; }
+  bool HoldsBlock(size_t i) const { return (m_vCell[i] & kIndexMask) != 0; }
   // The cell's block; the one shared empty block for a cell without one.
   const cStageBlock& operator[](size_t i) const {
-    const uint32_t n = m_vCell[i];
+    const uint32_t n = m_vCell[i] & kIndexMask;
     return n ? *m_vBlockAt[n - 1] : *m_lpEmpty;
+  }
+  // The hit kind cell i shows side nSide, as the block's GetHitKind gives it
+  // (0 for an empty cell), or KIND_ASK_BLOCK when only the block can tell.
+  int KindAt(size_t i, int nSide) const {
+    const uint32_t w = m_vCell[i];
+    const uint32_t nKind = (w >> kKindShift) & kKindMask;
+    if (nKind == kKindAsk) return KIND_ASK_BLOCK;
+    return (w >> kPassShift) == static_cast<uint32_t>(nSide) ? 0 : static_cast<int>(nKind);
   }
   // The cell's own block to change, made empty for a cell without one; null
   // when the map already holds as many blocks as a stage may keep
   // (LIVE_MAX[LIVE_BLOCK]: every cell of the largest map could hold one,
-  // but a map that full would take gigabytes).
+  // but a map that full would take gigabytes). The block handed out may be
+  // changed in any way: from then on its probes ask it.
   cStageBlock* Edit(size_t i);
   // The cell's own block set to b; null, with the cell as it was, past the
   // bound of blocks or past that of the live definitions (b's lists are a
@@ -64,7 +82,18 @@ class cBlockMap {
   static const cStageBlock& EmptyCell();
 
  private:
-  cVector<uint32_t> m_vCell;          // 0: empty, else 1 + index into m_dqBlock
+  // A cell's word: bits 0 to 20 the block's number (0: empty, else 1 +
+  // index into m_dqBlock), bits 21 and 22 its hit kind (kKindAsk: ask the
+  // block), bits 23 to 30 the side it lets through.
+  static constexpr int kKindShift = 21;
+  static constexpr int kPassShift = 23;
+  static constexpr uint32_t kIndexMask = (uint32_t{1} << kKindShift) - 1;
+  static constexpr uint32_t kKindMask = 3;
+  static constexpr uint32_t kKindAsk = 3;
+  static_assert(LIVE_MAX[LIVE_BLOCK] < kIndexMask, "every block's number fits below the kind bits");
+  static_assert(kPassShift + 8 < 32, "the pass side's byte fits in the word");
+
+  cVector<uint32_t> m_vCell;
   // EmptyCell(), looked up once by Reset: the block probes of every chara
   // read it many times a sub-step. (Any index read lies in a map Reset made.)
   const cStageBlock* m_lpEmpty = nullptr;

@@ -1,6 +1,7 @@
 #include "play/stage_chara.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "flow/command_executors.h"
 #include "play/live_lists.h"
@@ -10,6 +11,26 @@
 #include "play/stage_context.h"
 #include "records/stage.h"
 #include "records/system.h"
+
+// The walks of every chara ask memory for a chara's lines by the members
+// that lie on them (play/live_chara.h, play/game_object.h lay them out): a
+// member added or moved must leave each group on its one line, or a walk
+// waits for a line it did not ask for.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#define T4_SAME_LINE(a, b) static_assert(offsetof(cStageChara, a) / 64 == offsetof(cStageChara, b) / 64)
+static_assert(offsetof(cStageChara, m_nSide) < 64);  // with the life time, switches and screen box
+T4_SAME_LINE(m_dX, m_dBottom);
+T4_SAME_LINE(m_nCellLeft, m_nBoxH);
+T4_SAME_LINE(m_bTouchLeft, m_dJumpSpeed);
+T4_SAME_LINE(m_bDefeated, m_abNoPush);
+T4_SAME_LINE(m_dSavedBox, m_lstImmunity);
+T4_SAME_LINE(m_dImpulseX, m_Anime.Player.nAnime);
+static_assert(offsetof(cStageChara, m_Def.m_vecFlow) % 64 <= 48);  // its first and last on one line
+T4_SAME_LINE(m_Def.m_nImageIndex, m_Def.m_nScale);
+T4_SAME_LINE(m_HpGauge, m_SpGauge);
+#undef T4_SAME_LINE
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -88,7 +109,7 @@ void cStageChara::StageCharaInitFromPlacement(int nId, cEdChara& def, const cIte
 
 void cStageChara::StageCharaUpdateActive() {
   m_bActive = IsInViewAxes(m_bIgnoreViewX, m_bIgnoreViewY);
-  if (m_bActive && m_Def.m_bSwitchLinked && g_CharaScene.m_lpSwitches) {
+  if (m_bActive && m_DefTests.bSwitchLinked && g_CharaScene.m_lpSwitches) {
     const int n = m_Def.m_nSwitchNo;
     if (n >= 0 && static_cast<size_t>(n) < g_CharaScene.m_lpSwitches->size()) (*g_CharaScene.m_lpSwitches)[n] = 1;
   }
@@ -96,7 +117,7 @@ void cStageChara::StageCharaUpdateActive() {
 
 int cStageChara::StageCharaTryAppear() {
   bool bReleased = false;
-  if (m_Def.m_bSwitchLinked && g_CharaScene.m_lpSwitches) {
+  if (m_DefTests.bSwitchLinked && g_CharaScene.m_lpSwitches) {
     const int n = m_Def.m_nSwitchNo;
     bReleased = n >= 0 && static_cast<size_t>(n) < g_CharaScene.m_lpSwitches->size() &&
                 (*g_CharaScene.m_lpSwitches)[n] != 0;
@@ -108,7 +129,7 @@ int cStageChara::StageCharaTryAppear() {
     if (!m_bJumpB && (!m_bAppeared || !m_bFalling)) return 0;
   }
   m_bAppeared = 1;
-  if (m_Def.m_nAppearKind == 1) m_bIgnoreViewX = m_bIgnoreViewY = 1;
+  if (m_DefTests.nAppearKind == 1) m_bIgnoreViewX = m_bIgnoreViewY = 1;
   UpdateScreenRect();
   return 1;
 }

@@ -40,14 +40,7 @@ class alignas(64) cStageChara final : public cChara {
   // The icon drawn as a small cell when it shows this frame.
   void StageCharaDrawIcon(DDSURFACEDATA* lpDst, int bPaused);
 
-  // The flags every sub-step's walks read lie together on one line, before
-  // the carried item.
-  alignas(64) int m_bActive = 0;
-  int m_bIgnoreViewX = 0, m_bIgnoreViewY = 0;
-  int m_bPresent = 0;
-  int m_bAppeared = 0;
   int m_nIconTimer = 0;
-  int32_t m_bCondLatched = 0;
   cItemObj m_CarriedItem;
 };
 

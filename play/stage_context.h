@@ -4,6 +4,7 @@
 // object through the map. The stage-play scene derives from it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/win_types.h"
@@ -12,6 +13,7 @@
 
 class cGameObj;
 class cStageBlock;
+class cStageChara;
 struct BLOCKCONTACT;
 
 // One scroll axis, in stage pixels.
@@ -78,14 +80,17 @@ class cStageContext {
   int TickStageTimeLimit(int32_t nDelta);
 
   // ---- The block map ----
+  // The number of cell (col, row) in the block map; NO_CELL outside it.
+  static constexpr size_t NO_CELL = SIZE_MAX;
+  size_t CellNumber(int col, int row) const;
   // The cell under stage pixel (x, y); null outside the map.
   const cStageBlock* BlockAtPixel(int x, int y) const;
   const cStageBlock* BlockAtCell(int col, int row) const;
   // The hit kind of a cell for a side; 0 for no cell.
   static int HitKindOf(const cStageBlock* cell, int nSide);
   // BlockAtCell and HitKindOf in one: the cell in `cell`, its hit kind
-  // returned. A cell without a block of its own meets nothing, and is
-  // answered without reading a block.
+  // returned. A cell whose kind cannot change is answered without reading
+  // its block.
   int KindAtCell(int col, int row, int nSide, const cStageBlock*& cell) const;
 
   // ---- Movement against the block map (block_moves.cpp) ----
@@ -99,11 +104,20 @@ class cStageContext {
   int BlockRecheckX(cGameObj& obj);
   int BlockMoveY(cGameObj& obj);
   int BlockRecheckY(cGameObj& obj);
+  // The same for a stage chara, whose contact state, move hooks and
+  // triggers are known without asking the object: every walker takes these
+  // a sub-step.
+  int HitLeftWall(cStageChara& obj);
+  int HitRightWall(cStageChara& obj);
+  int HitFloorBlock(cStageChara& obj);
+  int HitCeilingBlock(cStageChara& obj);
+  int BlockMoveX(cStageChara& obj);
+  int BlockRecheckX(cStageChara& obj);
+  int BlockMoveY(cStageChara& obj);
+  int BlockRecheckY(cStageChara& obj);
   void KeepInViewX(cGameObj& obj);
   int KeepInViewY(cGameObj& obj);
   int TestSpawnSpot(cGameObj& obj);
-  void CharaLand(cGameObj& obj);
-  void CharaHitCeiling(cGameObj& obj);
   void CharaApplyGravity(cGameObj& obj);
 
   SCROLLAXIS m_aScroll[2];
@@ -120,10 +134,6 @@ class cStageContext {
   bool (*m_pfnOverlapsLiveChara)(const cGameObj& obj) = nullptr;
 
  private:
-  int SideWall(cGameObj& obj, bool bLeft);
-  int FloorEdge(cGameObj& obj, bool bCountAir);
-  int CeilingEdge(cGameObj& obj);
-
   int m_anCells[2] = {0, 0};
   int m_nRowShift = 0;
 };
@@ -135,23 +145,28 @@ extern cStageContext* g_lpStageContext;
 
 // In line: the block moves of every object probe the map several times a
 // sub-step.
-inline const cStageBlock* cStageContext::BlockAtCell(int col, int row) const {
+inline size_t cStageContext::CellNumber(int col, int row) const {
   // Cells outside the map pass: a probe there has nothing to meet.
-  if (col < 0 || row < 0 || col >= (1 << m_nRowShift)) return nullptr;
+  if (col < 0 || row < 0 || col >= (1 << m_nRowShift)) return NO_CELL;
   const size_t i = (static_cast<size_t>(row) << m_nRowShift) + static_cast<size_t>(col);
-  if (i >= g_vBlockMap.size()) return nullptr;
-  return &g_vBlockMap[i];
+  return i < g_vBlockMap.size() ? i : NO_CELL;
+}
+
+inline const cStageBlock* cStageContext::BlockAtCell(int col, int row) const {
+  const size_t i = CellNumber(col, row);
+  return i != NO_CELL ? &g_vBlockMap[i] : nullptr;
 }
 
 inline int cStageContext::KindAtCell(int col, int row, int nSide, const cStageBlock*& cell) const {
-  cell = nullptr;
-  if (col < 0 || row < 0 || col >= (1 << m_nRowShift)) return 0;
-  const size_t i = (static_cast<size_t>(row) << m_nRowShift) + static_cast<size_t>(col);
-  if (i >= g_vBlockMap.size()) return 0;
+  const size_t i = CellNumber(col, row);
+  if (i == NO_CELL) {
+    cell = nullptr;
+    return 0;
+  }
   cell = &g_vBlockMap[i];
-  // The shared empty block: no conditions, no hit.
-  if (!g_vBlockMap.HoldsBlock(i)) return 0;
-  return HitKindOf(cell, nSide);
+  // The cell's word answers, unless only the block can.
+  const int k = g_vBlockMap.KindAt(i, nSide);
+  return k != cBlockMap::KIND_ASK_BLOCK ? k : HitKindOf(cell, nSide);
 }
 
 inline const cStageBlock* cStageContext::BlockAtPixel(int x, int y) const { return BlockAtCell(x >> 5, y >> 5); }

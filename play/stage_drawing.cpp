@@ -46,24 +46,27 @@ void DrawViewLimit(const cPlayer& player, DDSURFACEDATA* bb, DDSURFACEDATA* lpVi
   DDBltFast(bb, 0, 0, 640, 480, lpView, sx, sy, 1);
 }
 
-// Asks memory for the parts of a stage chara that its drawing reads: they
+// Asks memory for the lines of a stage chara that its drawing reads: they
 // lie apart in an object of two kilobytes, so a walk of thousands of charas
-// would otherwise wait for each in turn at every chara.
+// would otherwise wait for each in turn at every chara. The first line
+// holds the switches and the screen box, the next the position; the
+// picture's original size lies on the fourth; the marks, the drawing's
+// flags, the animation (two lines) and the definition's picture, layer and
+// scale each lie on lines of their own, as do the effect and the gauges.
+// The icon's timer is read only for a chara that carries an item.
 void AskAheadForDrawing(const cStageChara& c) {
-  AskAhead(&c.m_bRemoved);
-  AskAhead(&c.m_Def.m_nSetting17);
-  AskAhead(&c.m_Def.m_nImageIndex);
-  AskAhead(&c.m_dX);
-  AskAhead(&c.m_rcScreen);
   AskAhead(&c.m_bEnabled);
-  AskAhead(&c.m_Anime);
-  AskAhead(&c.m_Effect);
-  AskAhead(&c.m_nPictureVariant);
+  AskAhead(&c.m_dX);
+  AskAhead(&c.m_nImgW0);
+  AskAhead(&c.m_bRemoved);
   AskAhead(&c.m_abPinned);
+  AskAhead(&c.m_Anime);
+  AskAhead(&c.m_Anime.lstOverride);
+  AskAhead(&c.m_Def.m_nImageIndex);
+  AskAhead(&c.m_Effect);
   AskAhead(&c.m_HpGauge);
   AskAhead(&c.m_SpGauge);
   AskAhead(&c.m_CarriedItem.m_bPreset);
-  AskAhead(&c.m_nIconTimer);
 }
 
 // Charas between the one drawn and the one asked for; and between the one

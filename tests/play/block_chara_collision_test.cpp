@@ -20,12 +20,15 @@ namespace {
 
 class BlockCharaCollisionTest : public cCharaFixture {
  protected:
-  cStageChara& Block(int col, int row, int nId) {
+  // bFailing: its definition has a condition that fails (common variable 1
+  // is not 1).
+  cStageChara& Block(int col, int row, int nId, bool bFailing = false) {
     cEdChara d = MakeEnemyDef(1);
     d.m_bBlockChara = 1;
     d.m_nMoveType = 1;
+    if (bFailing) d.m_vecCondition.push_back(MakeVarEqualsCondition(FlowConditionKind::CommonVarCondition, 1, 1));
     cStageChara& b = AddEnemy(d, col, row, nullptr, nId);
-    Pass();  // its (empty) conditions hold: it takes part
+    Pass();  // without conditions it takes part
     BeginSubStepMove(b);
     EndSubStepMove(b);
     return b;
@@ -77,12 +80,10 @@ TEST_F(BlockCharaCollisionTest, ABlockCharaNeverMeetsItselfButMeetsOthers) {
   cStageChara& w = Flier(2, a.m_dX, a.m_dY);
   EXPECT_EQ(OverlapsBlockChara(w, 0), 1);
   EXPECT_EQ(OverlapsBlockChara(w, 401), 1);
+  // Defeated block charas are no solids, nor those whose conditions fail.
   b.m_bDefeated = 1;
   EXPECT_EQ(OverlapsBlockChara(w, 401), 0);
-  b.m_bDefeated = 0;
-  // Defeated block charas are no solids, nor those whose conditions fail.
-  b.m_Def.m_vecCondition.push_back(MakeVarEqualsCondition(FlowConditionKind::CommonVarCondition, 1, 1));
-  Pass();
+  Block(8, 5, 403, true);
   EXPECT_EQ(OverlapsBlockChara(w, 401), 0);
 }
 

@@ -2,8 +2,12 @@
 
 #include <vector>
 
+#include "play/condition_pass.h"
 #include "play/stage_block.h"
+#include "records/common_palette.h"
+#include "records/flow_enums.h"
 #include "tests/play/play_fixture.h"
+#include "tests/play/scene_fixture.h"
 
 namespace {
 
@@ -266,6 +270,167 @@ TEST_F(BlockMovesTest, AWallScanAsksABlockWithConditionsAtEverySample) {
   EXPECT_TRUE(c.m_bTouchLeft);
   EXPECT_EQ(c.m_dX, CellPx(4));
   SetBlockConditionTest(nullptr);
+}
+
+}  // namespace
+
+// ---- The block map as the walkers of a running stage meet it ----
+
+namespace {
+
+// A 30-cell floored stage (floor on row 14) with ledges on row 9 and stage
+// charas falling onto them, played as a real scene: its walkers take the
+// block checks the stage step gives every stage chara. The block map's
+// words answer most probes without the blocks; these cases are where a
+// word could tell something other than its block would.
+class BlockMapWalkersTest : public ::testing::Test {
+ protected:
+  static constexpr int kLedgeRow = 9;
+  static constexpr int kFloorRow = 14;
+
+  void SetUp() override {
+    ResetSceneRecords();
+    InstallBlockConditionTest();
+    g_Progress.m_vVar.assign(2, 0);  // common variable 1 the conditions read
+    // A removed block leaves the common palette's block 0, the empty one.
+    cEdBlock empty = Block(BLOCKHIT_NONE);
+    empty.m_nImageIndex = 0;
+    g_CommonPalette.m_vecBlock.assign(1, empty);
+    m_Stage = MakeSceneStage(30);
+    m_Stage.m_vecChara.push_back(PlacedAt(MakeCharaDef(0, 10), 1, 13));
+  }
+  void TearDown() override {
+    ClearScene();
+    SetBlockConditionTest(nullptr);
+    g_CommonPalette.m_vecBlock.clear();
+  }
+
+  static cEdBlock Block(uint8_t nHit) {
+    cEdBlock b;
+    b.SetDefaults();
+    b.m_nImageIndex = 1;
+    b.m_nHitKind = nHit;
+    return b;
+  }
+  static cEdCondition CommonVarIs(int32_t nValue) {
+    return MakeVarEqualsCondition(FlowConditionKind::CommonVarCondition, 1, nValue);
+  }
+  void PlaceLedge(int col, const cEdBlock& b) {
+    cEdBlock placed = b;
+    placed.m_nColumn = static_cast<uint16_t>(col);
+    placed.m_nRow = kLedgeRow;
+    m_Stage.m_vecBlock.push_back(placed);
+  }
+  // An enemy of the side at (col, row 5), above its ledge; its flows.
+  void PlaceFaller(int col, uint8_t nSide, cVector<cEdFlow> flows = {}) {
+    cEdChara d = MakeEnemyDef(10);
+    d.m_nSide = nSide;
+    d.m_vecFlow = std::move(flows);
+    m_Stage.m_vecChara.push_back(PlacedAt(d, col, 5));
+  }
+  static void Frames(cSceneStage& s, int n) {
+    for (int i = 0; i < n; ++i) s.Update();
+  }
+  // The row whose top the chara stands on: kLedgeRow, kFloorRow, or -1 when
+  // it stands on neither.
+  static int StandsOn(const cStageChara& c) {
+    if (!c.m_bTouchBottom) return -1;
+    for (int row : {kLedgeRow, kFloorRow})
+      if (static_cast<int>(c.m_dBottom) == static_cast<int>(CellPx(row)) - 1) return row;
+    return -1;
+  }
+  // A block command's summon (mode 0) or removal (mode 1) of def into the
+  // stage's cell.
+  static void SummonBlock(cSceneStage& s, int col, int row, int nMode, const cEdBlock& def) {
+    cEdShot p;
+    p.SetDefaults();
+    p.m_bySetting38 = static_cast<uint8_t>(nMode);
+    s.SpawnBlockFromCommand(CellPx(col), CellPx(row), p, def);
+  }
+
+  cEdStage m_Stage;
+};
+
+TEST_F(BlockMapWalkersTest, EachLedgeMeetsTheWalkersItsBlockWould) {
+  struct CASE {
+    const char* name;
+    uint8_t nHit, nPassSide, nCharaSide;
+    int nConditionValue;  // the common variable 1 the ledge asks for; -1 none
+    int nStandsOn;
+  };
+  const CASE cases[] = {
+      {"a solid ledge", BLOCKHIT_SOLID, BLOCK_NO_PASS_SIDE, 1, -1, kLedgeRow},
+      {"a deadly ledge holds a stage chara", BLOCKHIT_DEADLY, BLOCK_NO_PASS_SIDE, 1, -1, kLedgeRow},
+      {"a hit kind past the three", 3, BLOCK_NO_PASS_SIDE, 1, -1, kFloorRow},
+      {"a hit kind that reads as negative", 200, BLOCK_NO_PASS_SIDE, 1, -1, kFloorRow},
+      {"a ledge that lets the chara's side through", BLOCKHIT_SOLID, 1, 1, -1, kFloorRow},
+      {"a ledge that lets another side through", BLOCKHIT_SOLID, 1, 2, -1, kLedgeRow},
+      {"a ledge that lets side 0 through", BLOCKHIT_SOLID, 0, 0, -1, kFloorRow},
+      {"conditions that fail", BLOCKHIT_SOLID, BLOCK_NO_PASS_SIDE, 1, 1, kFloorRow},
+      {"conditions that hold", BLOCKHIT_SOLID, BLOCK_NO_PASS_SIDE, 1, 0, kLedgeRow},
+  };
+  int col = 3;
+  for (const CASE& c : cases) {
+    cEdBlock b = Block(c.nHit);
+    b.m_nPassSide = c.nPassSide;
+    if (c.nConditionValue >= 0) b.m_vecCondition.push_back(CommonVarIs(c.nConditionValue));
+    PlaceLedge(col, b);
+    PlaceFaller(col, c.nCharaSide);
+    col += 2;
+  }
+  auto s = PlayScene(m_Stage);
+  ASSERT_EQ(s->m_nState, STAGESTATE_PLAY);
+  Frames(*s, 180);
+  ASSERT_EQ(g_lstChara.size(), std::size(cases));
+  auto it = g_lstChara.begin();
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(StandsOn(**it++), c.nStandsOn);
+  }
+  // The conditions that held fail now: that chara drops to the floor.
+  g_Progress.m_vVar[1] = 1;
+  Frames(*s, 120);
+  EXPECT_EQ(StandsOn(*g_lstChara.back()), kFloorRow);
+}
+
+// Blocks a command summons or removes during play change what the walkers
+// meet from the next probe on, whatever the cell held.
+TEST_F(BlockMapWalkersTest, BlocksSummonedOrRemovedInPlayAreMetAtOnce) {
+  for (int col : {3, 5, 7}) {
+    PlaceLedge(col, Block(BLOCKHIT_SOLID));
+    PlaceFaller(col, 1);
+  }
+  // A walker heading right along the floor from column 12.
+  cVector<cEdFlow> walk{MakeFlowOf(FlowTrigger::Always, {MakeStraightMove(3, 10, 600)})};
+  cEdChara walker = MakeEnemyDef(10);
+  walker.m_vecFlow = walk;
+  m_Stage.m_vecChara.push_back(PlacedAt(walker, 12, 13));
+  auto s = PlayScene(m_Stage);
+  ASSERT_EQ(s->m_nState, STAGESTATE_PLAY);
+  // A wall two cells ahead of the walker, summoned into an empty cell.
+  SummonBlock(*s, 15, 13, 0, Block(BLOCKHIT_SOLID));
+  Frames(*s, 180);
+  ASSERT_EQ(g_lstChara.size(), 4u);
+  std::vector<cStageChara*> c;
+  for (auto& p : g_lstChara) c.push_back(p.get());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(StandsOn(*c[i]), kLedgeRow) << i;
+  EXPECT_TRUE(c[3]->m_bTouchRight);
+  EXPECT_EQ(static_cast<int>(c[3]->m_dRight), static_cast<int>(CellPx(15)) - 1);
+
+  // Under each faller its solid ledge becomes: nothing (removed), a block
+  // whose conditions fail, a block that lets the faller's side through.
+  SummonBlock(*s, 3, kLedgeRow, 1, Block(BLOCKHIT_SOLID));
+  cEdBlock gated = Block(BLOCKHIT_SOLID);
+  gated.m_vecCondition.push_back(CommonVarIs(1));
+  SummonBlock(*s, 5, kLedgeRow, 0, gated);
+  cEdBlock passing = Block(BLOCKHIT_SOLID);
+  passing.m_nPassSide = 1;
+  SummonBlock(*s, 7, kLedgeRow, 0, passing);
+  // The wall lets the walker's side through from now on.
+  SummonBlock(*s, 15, 13, 0, passing);
+  Frames(*s, 120);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(StandsOn(*c[i]), kFloorRow) << i;
+  EXPECT_GT(c[3]->m_dX, CellPx(15));
 }
 
 }  // namespace

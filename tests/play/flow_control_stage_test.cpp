@@ -33,6 +33,12 @@ cEdFlow FlowWithId(int nTrigger, int nId, std::initializer_list<cEdCommand> cmds
   return f;
 }
 
+// The command run together with the one after it.
+cEdCommand WithNext(cEdCommand c) {
+  c.m_byWithNext = 1;
+  return c;
+}
+
 class FlowControlStage : public cFlowStageTest {
  protected:
   void SetUp() override {
@@ -146,25 +152,37 @@ TEST_F(FlowControlStage, AGameWaitFreezesPlayWhileItsFramesArePresented) {
 }
 
 TEST_F(FlowControlStage, AShotCommandFiresTheShotsOfItsRecordEveryTick) {
-  cEdCommand shot = MakeFlowCommand(FlowCommandKind::Shot, 30);
-  NewEdShot(shot.m_pShot);
-  shot.m_pShot->m_cCount = 3;
-  shot.m_pShot->m_cSize = 1;
-  shot.m_pShot->m_nSpeed = 10;
-  shot.m_pShot->m_byOwnerGroup = 1;
-  // Speed level 3: three sub-steps a frame and a command tick of 3, so one
-  // wave a frame.
-  m_Stage.SetSpeedLevel(3);
-  // In the air, so that no shot of the row starts in the floor.
-  AddChara({MakeFlowOf(FlowTrigger::Always, {shot})}, 16, 6, 1);
-  cSceneStage& s = Play();
-  ASSERT_EQ(s.CommandTick(), 3);
-  const int nId = Chara().m_nId;
-  for (int n = 1; n <= 4; ++n) {
-    s.Update();
-    ASSERT_EQ(s.m_Shots.m_lstShot.size(), static_cast<size_t>(3 * n)) << "frame " << n;
+  // The command tick is the speed level's sub-steps a frame: a wave a frame
+  // from a command that lasts. One that lasts no time fires at its only
+  // step, and its flow starts again only when the next frame clears the
+  // trigger's mark: a wave a frame too, never one a sub-step.
+  struct CASE {
+    uint32_t nLevel;
+    int nTenths;
+    size_t nWavesAFrame;
+  } cases[] = {{3, 30, 1}, {1, 30, 1}, {3, 0, 1}, {1, 0, 1}};
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.nLevel << ", " << c.nTenths << " tenths");
+    SetUp();
+    cEdCommand shot = MakeFlowCommand(FlowCommandKind::Shot, c.nTenths);
+    NewEdShot(shot.m_pShot);
+    shot.m_pShot->m_cCount = 3;
+    shot.m_pShot->m_cSize = 1;
+    shot.m_pShot->m_nSpeed = 10;
+    shot.m_pShot->m_byOwnerGroup = 1;
+    m_Stage.SetSpeedLevel(c.nLevel);
+    // In the air, so that no shot of the row starts in the floor.
+    AddChara({MakeFlowOf(FlowTrigger::Always, {shot})}, 16, 6, 1);
+    cSceneStage& s = Play();
+    ASSERT_EQ(s.CommandTick(), static_cast<int>(c.nLevel));
+    const int nId = Chara().m_nId;
+    for (size_t n = 1; n <= 4; ++n) {
+      s.Update();
+      ASSERT_EQ(s.m_Shots.m_lstShot.size(), 3 * c.nWavesAFrame * n) << "frame " << n;
+    }
+    for (const auto& p : s.m_Shots.m_lstShot) EXPECT_EQ(p->m_nOwnerId, nId);
+    TearDown();
   }
-  for (const auto& p : s.m_Shots.m_lstShot) EXPECT_EQ(p->m_nOwnerId, nId);
 }
 
 TEST_F(FlowControlStage, AFallingShotLandsOnTheFloorAndRestsThere) {
@@ -213,6 +231,10 @@ TEST_F(FlowControlStage, FlowsDeletingThemselvesOrTheFlowThatStartedThemRunClean
        {FlowWithId(FlowTrigger::ByFlowControl, 5, {FlowControlCommand(FlowOperation::Delete, FlowScope::ById, 3), take10}),
         FlowWithId(FlowTrigger::Always, 3, {FlowControlCommand(FlowOperation::Start, FlowScope::ById, 5), take1})},
        90, 1},
+      {"a flow deletes itself before a flow whose two commands run together",
+       {FlowWithId(FlowTrigger::Always, 3, {FlowControlCommand(FlowOperation::Delete, FlowScope::ThisFlow), take10}),
+        FlowWithId(FlowTrigger::Always, 4, {WithNext(take1), take1})},
+       40, 1},
       {"a flow deletes every other flow, then itself",
        {FlowWithId(FlowTrigger::Always, 3, {MakeFlowCommand(FlowCommandKind::Wait, 1), take1}),
         FlowWithId(FlowTrigger::Always, 4,
@@ -341,3 +363,36 @@ TEST_F(FlowControlStage, FlowsOfTheStageStartRunAtOnceAndMayEndTheChara) {
 }
 
 }  // namespace
+
+// Player 1 stands on the floor, so the floor's trigger is raised every
+// sub-step while no flow of it waits. The item it walks into hands it a flow
+// of that trigger, which from then on keeps taking HP.
+TEST_F(FlowControlStage, AFloorTriggerThatNoFlowAwaitedStartsTheFlowAnItemHandsOver) {
+  cEdCommand give = MakeItemCommand(ItemCommandKind::ChangeFlow);
+  give.m_vParam.assign(2, 0);  // mode 0: the flows are added
+  give.m_vecFlow.push_back(MakeFlowOf(FlowTrigger::BlockDown, {MakeHpCommand(0, 2, 1)}));
+  cEdItem it = MakeItemDef({give});
+  it.m_nColumn = 12;
+  it.m_nRow = 13;
+  m_Stage.m_vecItem.push_back(it);
+  cEdCommand walk = MoveCommand(FlowCommandKind::StraightMove, 1000, 10);
+  walk.m_pMove->m_byDirection = 3;
+  m_Player.m_nMaxHp = 1000;
+  m_Player.m_vecFlow = {MakeFlowOf(FlowTrigger::Always, {walk})};
+  cSceneStage& s = Play();
+  ASSERT_EQ(g_lstItem.size(), 1u);
+  cPlayer& p = *FirstPlayer();
+  const int32_t nHp = p.m_nHp;
+  for (int n = 0; n < 300 && !g_lstItem.empty(); ++n) {
+    s.Update();
+    ASSERT_EQ(p.m_nHp, nHp) << "frame " << n;
+  }
+  ASSERT_TRUE(g_lstItem.empty());
+  for (int n = 0; n < 3; ++n) s.Update();
+  const int32_t nGiven = p.m_nHp;
+  EXPECT_LT(nGiven, nHp);
+  // It takes a point every other frame.
+  for (int n = 0; n < 10; ++n) s.Update();
+  EXPECT_EQ(p.m_nHp, nGiven - 5);
+  EXPECT_EQ(p.m_vFlowRun.size(), 2u);
+}
