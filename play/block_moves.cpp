@@ -227,8 +227,12 @@ int FloorEdge(cStageContext& ctx, T& obj, bool bCountAir) {
   BLOCKCONTACT* c = obj.Contact();
   const int yb = TruncToInt(obj.m_dBottom);
   const EDGEHIT hit = ScanRow(ctx, obj, c, TruncToInt(obj.m_dX), TruncToInt(obj.m_dRight), yb);
-  if (c) c->m_lpFloorBlock = hit.lpCell;
   const int nKind = hit.nKind;
+  // The recheck after a landing finds the air just above the floor: it
+  // leaves the floor block the landing found, so that the block's effect
+  // (a spring, a conveyor) reaches the chara standing on it.
+  if (!bCountAir && nKind != 1 && nKind != 2) return 0;
+  if (c) c->m_lpFloorBlock = hit.lpCell;
   if (nKind == 1) {
     if (EndsOnBlocks(obj)) return 2;
     if (c) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "play/condition_pass.h"
@@ -434,3 +435,25 @@ TEST_F(BlockMapWalkersTest, BlocksSummonedOrRemovedInPlayAreMetAtOnce) {
 }
 
 }  // namespace
+
+// A spring under player 1's feet throws it up once it stands there: the
+// recheck after the landing finds only air above the floor, and must leave
+// the floor block the landing found.
+TEST_F(BlockMapWalkersTest, ASpringUnderPlayer1ThrowsItUp) {
+  for (cEdBlock& b : m_Stage.m_vecBlock) {
+    if (b.m_nRow != kFloorRow) continue;
+    b.m_nEffect = BLOCKEFFECT_JUMP;
+    b.m_nEffectValue = 6;
+  }
+  auto s = PlayScene(m_Stage);
+  ASSERT_EQ(s->m_nState, STAGESTATE_PLAY);
+  const cPlayer* p = FirstPlayer();
+  ASSERT_NE(p, nullptr);
+  const double dStanding = CellPx(kFloorRow) - 1;
+  double dHighest = p->m_dBottom;
+  for (int i = 0; i < 120; ++i) {
+    s->Update();
+    dHighest = std::min<double>(dHighest, p->m_dBottom);
+  }
+  EXPECT_LT(dHighest, dStanding - 16) << "player 1 was never thrown up";
+}
