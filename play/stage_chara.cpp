@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "base/huge_page_pool.h"
 #include "flow/command_executors.h"
 #include "play/live_lists.h"
 #include "play/play_math.h"
@@ -40,7 +41,35 @@ constexpr int ICON_FIRST_SHOWN = 64;
 // The view-test switches (ignore x, ignore y) by the definition's kind.
 constexpr int kViewTest[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
 
+// The sanitizers keep their own account of every allocation (a chara used
+// after it was freed is the fault they are there to catch): their builds
+// take charas from the plain heap.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kCharaPool = false;
+#else
+constexpr bool kCharaPool = true;
+#endif
+
+// Made on first use and never destroyed: charas may outlive the statics
+// of this file at exit.
+cHugePagePool& CharaPool() {
+  static cHugePagePool& s_Pool = *new cHugePagePool(sizeof(cStageChara));
+  return s_Pool;
+}
+
 }  // namespace
+
+// The class is final: every chara asked for is one block, on its lines.
+static_assert(alignof(cStageChara) <= 64);
+void* cStageChara::operator new(size_t nBytes, std::align_val_t nAlign) {
+  if (!kCharaPool) return ::operator new(nBytes, nAlign);
+  return CharaPool().Take();
+}
+
+void cStageChara::operator delete(void* lpChara, std::align_val_t nAlign) {
+  if (!kCharaPool) return ::operator delete(lpChara, nAlign);
+  CharaPool().Give(lpChara);
+}
 
 void cStageChara::ScaleBoxes(int nScale) {
   for (HITRANGE* r : {&m_rcHitBox, &m_rcHitBox2}) {

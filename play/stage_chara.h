@@ -3,7 +3,9 @@
 // two hit ranges and its per-frame behaviour.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "play/item_object.h"
 #include "play/live_chara.h"
@@ -39,6 +41,12 @@ class alignas(64) cStageChara final : public cChara {
   int StageCharaIconFrame(int& x, int& y, int bPaused);
   // The icon drawn as a small cell when it shows this frame.
   void StageCharaDrawIcon(DDSURFACEDATA* lpDst, int bPaused);
+
+  // Charas live side by side in huge pages (base/huge_page_pool.h): every
+  // walk of the list visits each, and thousands of them in pages of their
+  // own would miss the page table's cache at every one.
+  static void* operator new(size_t nBytes, std::align_val_t nAlign);
+  static void operator delete(void* lpChara, std::align_val_t nAlign);
 
   int m_nIconTimer = 0;
   cItemObj m_CarriedItem;
