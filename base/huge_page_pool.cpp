@@ -80,13 +80,3 @@ void cHugePagePool::ReleaseSlabs() {
   m_lpFree = nullptr;
   m_lpFresh = m_lpFreshEnd = nullptr;
 }
-
-size_t cHugePagePool::Slabs() const {
-  const std::lock_guard<std::mutex> lock(m_Lock);
-  return m_vSlab.size();
-}
-
-size_t cHugePagePool::Live() const {
-  const std::lock_guard<std::mutex> lock(m_Lock);
-  return m_nLive;
-}

@@ -33,9 +33,6 @@ class cHugePagePool {
   // A block this pool handed out.
   void Give(void* lpBlock);
 
-  size_t BlockBytes() const { return m_nBlock; }
-  size_t Slabs() const;
-  size_t Live() const;
 
  private:
   struct FREEBLOCK {
@@ -44,7 +41,7 @@ class cHugePagePool {
   void ReleaseSlabs();
 
   const size_t m_nBlock;
-  mutable std::mutex m_Lock;  // charas are made on the game thread, and on a test's
+  std::mutex m_Lock;  // charas are made on the game thread, and on a test's
   std::vector<void*> m_vSlab;
   FREEBLOCK* m_lpFree = nullptr;
   // Blocks not yet carved from the newest slab.
