@@ -33,7 +33,6 @@ class cHugePagePool {
   // A block this pool handed out.
   void Give(void* lpBlock);
 
-
  private:
   struct FREEBLOCK {
     FREEBLOCK* lpNext;
