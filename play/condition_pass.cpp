@@ -1,7 +1,6 @@
 #include "play/condition_pass.h"
 
-#include <algorithm>
-
+#include "base/checked_containers.h"
 #include "flow/conditions.h"
 #include "play/item_object.h"
 #include "play/live_lists.h"
@@ -17,7 +16,7 @@ bool Evaluate(cShotLists& shots, bool bResetFlowMarks, const CHARAKEEPING* lpKee
     p->m_bEnabled = 1;
     p->m_bOnScreen = 1;
   }
-  if (cVector<uint8_t>* sw = g_CharaScene.m_lpSwitches) std::fill(sw->begin(), sw->end(), 0);
+  if (cVector<uint8_t>* sw = g_CharaScene.m_lpSwitches) FillByte(*sw, 0);
 
   // Only a chara's own conditions read another chara (its target), and
   // only its switch reads what the other charas' tests turned on. With no

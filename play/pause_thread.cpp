@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/checked_containers.h"
 #include "base/report.h"
 #include "base/thread_wrapper.h"
 #include "platform/messages.h"
@@ -140,7 +141,7 @@ void cSceneStage::FinishStage() {
   AddStageTotals();
   m_bRegistered = 0;
   m_bRankEligible = 0;
-  std::fill(m_vRankPos.begin(), m_vRankPos.end(), -1);
+  FillInt(m_vRankPos, -1);
   if (!m_Start.bFreeStage) {
     if (!m_Start.bRanking) return;
     if (!IsLastStage(m_nNextStage, g_Progress, m_nNextStage, "stg4")) return;

@@ -450,7 +450,7 @@ class cSceneStage : public cStageContext, public cFlowStage {
 
   // The ranking block.
   uint32_t m_bRankEligible = 0;
-  std::vector<int32_t> m_vRankPos;
+  cVector<int32_t> m_vRankPos;
   std::vector<int32_t> m_vResult;
   std::string m_strRankName;
   uint32_t m_bRegistered = 0;
