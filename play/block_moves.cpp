@@ -37,9 +37,9 @@ struct PROBE {
 
 [[gnu::always_inline]] inline PROBE Probe(size_t i, int nSide) {
   if (i == NO_CELL) return {};
-  const int k = g_vBlockMap.KindAt(i, nSide);
-  if (k != cBlockMap::KIND_ASK_BLOCK) return {i, k, true};
-  return {i, cStageContext::HitKindOf(&g_vBlockMap[i], nSide), false};
+  PROBE p{i, 0, true};
+  p.nKind = cStageContext::KindOfCell(i, nSide, &p.bFixed);
+  return p;
 }
 
 // What an edge's scan chose: the cell (null outside the map) and the kind

@@ -88,6 +88,9 @@ class cStageContext {
   const cStageBlock* BlockAtCell(int col, int row) const;
   // The hit kind of a cell for a side; 0 for no cell.
   static int HitKindOf(const cStageBlock* cell, int nSide);
+  // The hit kind of cell number i for a side: the cell's word answers,
+  // unless only its block can (then *lpFixed, when given, is false).
+  static int KindOfCell(size_t i, int nSide, bool* lpFixed = nullptr);
   // BlockAtCell and HitKindOf in one: the cell in `cell`, its hit kind
   // returned. A cell whose kind cannot change is answered without reading
   // its block.
@@ -164,9 +167,13 @@ inline int cStageContext::KindAtCell(int col, int row, int nSide, const cStageBl
     return 0;
   }
   cell = &g_vBlockMap[i];
-  // The cell's word answers, unless only the block can.
+  return KindOfCell(i, nSide);
+}
+
+inline int cStageContext::KindOfCell(size_t i, int nSide, bool* lpFixed) {
   const int k = g_vBlockMap.KindAt(i, nSide);
-  return k != cBlockMap::KIND_ASK_BLOCK ? k : HitKindOf(cell, nSide);
+  if (lpFixed) *lpFixed = k != cBlockMap::KIND_ASK_BLOCK;
+  return k != cBlockMap::KIND_ASK_BLOCK ? k : HitKindOf(&g_vBlockMap[i], nSide);
 }
 
 inline const cStageBlock* cStageContext::BlockAtPixel(int x, int y) const { return BlockAtCell(x >> 5, y >> 5); }
