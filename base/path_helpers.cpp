@@ -123,13 +123,6 @@ BOOL ReplaceExtension(std::string& dst, const std::string& src, const char* pszE
   return TRUE;
 }
 
-BOOL RemoveExtension(std::string& path) {
-  size_t dot = ExtensionDot(path);
-  if (dot == std::string::npos) return FALSE;
-  path.resize(dot);
-  return TRUE;
-}
-
 BOOL GetExtension(std::string& dst, const std::string& path) {
   size_t dot = ExtensionDot(path);
   if (dot == std::string::npos) return FALSE;

@@ -20,10 +20,9 @@ BOOL MakeAbsolutePath(std::string& path);
 void StripDirectory(std::string& path);
 
 // The extension helpers look for the last "." of the file name only, never
-// of a folder's name.
+// of a folder's name. ReplaceExtension with no extension (null) drops the
+// "." and what follows it.
 BOOL ReplaceExtension(std::string& dst, const std::string& src, const char* pszExt);
-BOOL RemoveExtension(std::string& path);
-inline BOOL RemoveExtensionStr(std::string& path) { return RemoveExtension(path); }
 BOOL GetExtension(std::string& dst, const std::string& path);
 // "name.ext" -> "name_" digit digit ".ext"; each digit is '0' + its value.
 BOOL MakeNumberedName(std::string& dst, const std::string& src, int nDigit1, int nDigit2);

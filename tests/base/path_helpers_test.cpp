@@ -12,7 +12,7 @@ TEST(PathHelpers, Extensions) {
     const char* ext;  // for ReplaceExtension
     BOOL replaced;
     const char* replaceResult;
-    const char* removeResult;
+    const char* removeResult;  // for ReplaceExtension without an extension
   } cases[] = {
       {"a.b.c", "x", TRUE, "a.b.x", "a.b"},
       {"..\\stages.old\\boss", "stg4", FALSE, "..\\stages.old\\boss", "..\\stages.old\\boss"},
@@ -24,9 +24,8 @@ TEST(PathHelpers, Extensions) {
     std::string dst;
     EXPECT_EQ(ReplaceExtension(dst, c.path, c.ext), c.replaced) << c.path;
     EXPECT_EQ(dst, c.replaceResult);
-    std::string p = c.path;
-    RemoveExtension(p);
-    EXPECT_EQ(p, c.removeResult);
+    EXPECT_EQ(ReplaceExtension(dst, c.path, nullptr), c.replaced) << c.path;
+    EXPECT_EQ(dst, c.removeResult);
   }
   std::string dst = "keep";
   EXPECT_FALSE(GetExtension(dst, "name"));
