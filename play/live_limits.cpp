@@ -27,6 +27,8 @@ bool RoomForLive(LIVEKIND kind, size_t nLive) {
   return false;
 }
 
+bool LiveBoundMet(LIVEKIND kind, size_t nLive) { return nLive >= LIVE_MAX[kind] && s_abReported[kind]; }
+
 void ResetLiveLimitReports() {
   for (bool& b : s_abReported) b = false;
   s_bDefinitionsReported = false;

@@ -11,6 +11,10 @@
 // at the bound, with the kind's report line the first time in a stage.
 // Game thread only.
 bool RoomForLive(LIVEKIND kind, size_t nLive);
+// True when nLive are at the kind's bound and its report line is written:
+// nothing more of the kind can be made and nothing more is said, so a
+// summon may be passed over whole.
+bool LiveBoundMet(LIVEKIND kind, size_t nLive);
 // Stage set-up: each kind's line may be written again.
 void ResetLiveLimitReports();
 

@@ -343,6 +343,9 @@ void cSceneStage::SummonObjects(cChara& owner, int nKind, int nFlowDirection, co
     case COMMAND_KIND_SUMMON_CHARA: {
       const cEdChara* d = PaletteEntry(g_CommonPalette.m_vecChara, g_Stage.m_vecPaletteChara, nSource, nIndex);
       if (!d || d->m_nType != 1) return;
+      // At the bound of live charas, once it has been reported, no launch
+      // position can make one: the launch is not worked out.
+      if (LiveBoundMet(LIVE_CHARA, g_lstChara.size())) return;
       // The hit group: the definition's, the owner's, or the record's value.
       if (params.m_byGroupMode == 1) spawn.nSide = static_cast<uint8_t>(owner.m_nSide);
       if (params.m_byGroupMode == 2) spawn.nSide = params.m_byGroupValue;

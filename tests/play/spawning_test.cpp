@@ -339,7 +339,10 @@ TEST_F(Spawning, ASummonedCharaDefeatedInItsFirstSubStepIsFreedFromEveryList) {
 
 // A hostile stage of 80 placements of 128 charas each: the stage keeps its
 // bound of charas, and a summon past it is not made and uses no id.
+// The report says so once; a chara that goes makes room for a summon.
 TEST_F(Spawning, CharasPastTheStagesBoundAreNotMade) {
+  cTempFolder tmp;
+  ASSERT_TRUE(OpenReport("Report_Game.txt"));
   for (int i = 0; i < 80; ++i) m_Stage.m_vecChara.push_back(PlacedAt(WithCopies(MakeEnemyDef(5), 127, 0), 5, 10));
   g_CommonPalette.m_vecChara.resize(1);
   g_CommonPalette.m_vecChara.push_back(MakeEnemyDef(5));
@@ -347,9 +350,26 @@ TEST_F(Spawning, CharasPastTheStagesBoundAreNotMade) {
   ASSERT_EQ(s->m_nState, STAGESTATE_PLAY);
   EXPECT_EQ(g_lstChara.size(), LIVE_MAX[LIVE_CHARA]);
   const int nNextId = s->m_nNextCharaId;
-  s->SummonObjects(*FirstPlayer(), 14, 0, SummonParams(1));
+  cPlayer& owner = *FirstPlayer();
+  for (int i = 0; i < 3; ++i) s->SummonObjects(owner, 14, 0, SummonParams(1));
   EXPECT_EQ(g_lstChara.size(), LIVE_MAX[LIVE_CHARA]);
   EXPECT_EQ(s->m_nNextCharaId, nNextId);
+  const std::string report = tmp.ReadFile("Report_Game.txt");
+  const std::string line = "the stage holds at most 10000 charas at once: no more are made";
+  EXPECT_NE(report.find(line), std::string::npos) << report;
+  EXPECT_EQ(report.find(line), report.rfind(line)) << report;
+
+  // One chara goes: the next summon is made, in the open to the owner's
+  // right a cell up, and the bound holds again.
+  g_lstChara.front()->m_bRemoved = 1;
+  SweepCharas();
+  ASSERT_EQ(g_lstChara.size(), LIVE_MAX[LIVE_CHARA] - 1);
+  owner.m_nDir = 1;
+  owner.m_dY -= 32;
+  owner.SyncBoxY();
+  s->SummonObjects(owner, 14, 0, SummonParams(1));
+  EXPECT_EQ(g_lstChara.size(), LIVE_MAX[LIVE_CHARA]);
+  EXPECT_EQ(s->m_nNextCharaId, nNextId + 1);
 }
 
 // A chara whose definition holds over a megabyte of flows, summoned again
