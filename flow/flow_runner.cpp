@@ -63,6 +63,8 @@ FLOWNUMBERFLAGS& FiledRuns(cFlowChara& chara, uint64_t* lpSerial = nullptr) {
     f.nRuns = static_cast<uint32_t>(n);
     f.nGeneration = s_nRunFileGeneration;
     f.nSerial = ++s_nRunFileSerial;
+    nf.m_bSomeLeadIn = 0;
+    for (const cFlowRun& r : vRun) nf.m_bSomeLeadIn |= r.m_bHasLeadIn;
     if (n <= FLOWRUNFILE::kInlineRuns) {
       f.nNoFlow = 0;
       for (size_t i = 0; i < n; ++i) {
@@ -286,6 +288,11 @@ size_t NextMarkedRun(cFlowChara& chara, size_t i) {
     bits = pWords[w];
   }
   return std::min(n, (w << 6) + static_cast<size_t>(std::countr_zero(bits)));
+}
+
+bool SomeRunHasLeadIn(cFlowChara& chara) {
+  // An empty list is not filed, as the marked walks do not file it.
+  return !chara.FlowRuns().empty() && FiledRuns(chara).m_bSomeLeadIn != 0;
 }
 
 void ClearTriggerFlags(cFlowChara& chara) {

@@ -99,6 +99,9 @@ struct FLOWNUMBERFLAGS {
   uint8_t m_bSomeDeleted = 0;
   // Some entry of m_abyStartedThisFrame is set.
   uint8_t m_bSomeStartedThisFrame = 0;
+  // Some run of the list as last filed holds a lead-in schedule (the filing
+  // sets it; a run's schedule is made only with the run).
+  uint8_t m_bSomeLeadIn = 0;
   FLOWRUNFILE m_RunFile;
   FLOWRUNLISTS m_RunLists;
   uint8_t m_abyStarted[FLOW_STOP_NUMBER_COUNT]{};
@@ -143,6 +146,9 @@ void FlowRunsChanged(cFlowChara& chara);
 // length when none. A walk that asks again after each run follows the list
 // as the run changes it.
 size_t NextMarkedRun(cFlowChara& chara, size_t i);
+// False when no run state of the chara holds a lead-in schedule: the
+// lead-in walk then has nothing to look at.
+bool SomeRunHasLeadIn(cFlowChara& chara);
 // Starts every flow of the trigger that may start and whose conditions and
 // key conditions hold.
 void TriggerFlows(cFlowChara& chara, int nTrigger);

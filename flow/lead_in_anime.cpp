@@ -60,6 +60,8 @@ void BuildLeadInSchedule(cFlowRun& run, const FLOWTIMING& timing) {
 }
 
 void StartLeadInAnimations(cFlowChara& chara) {
+  // Most charas' flows name no animation: no run is looked at then.
+  if (!SomeRunHasLeadIn(chara)) return;
   cVector<cFlowRun>& vRun = chara.FlowRuns();
   // The marked runs hold every running one.
   for (size_t i = NextMarkedRun(chara, 0); i < vRun.size(); i = NextMarkedRun(chara, i + 1)) {

@@ -100,4 +100,22 @@ TEST_F(LeadInTest, StartsAtItsFlowFrameAndGoesWithTheFlow) {
   EXPECT_TRUE(m_Chara.m_vLog.empty());
 }
 
+// The walk passes over a chara none of whose flows names an animation, and
+// finds the schedule again once its runs are built anew with one.
+TEST_F(LeadInTest, RunsBuiltAnewWithAScheduleAreFound) {
+  Build({{FlowCommandKind::Wait, 5, 0, 0}}, 1);
+  StartFlow(m_Chara, m_Chara.m_vRun[0]);
+  EXPECT_FALSE(SomeRunHasLeadIn(m_Chara));
+  StartLeadInAnimations(m_Chara);
+  EXPECT_TRUE(m_Chara.m_vLog.empty());
+  // The same list, built again in place with a lead-in at frame 0.
+  Build({{FlowCommandKind::Shot, 5, 0, 1}}, 1);
+  StartFlow(m_Chara, m_Chara.m_vRun[0]);
+  EXPECT_TRUE(SomeRunHasLeadIn(m_Chara));
+  StartLeadInAnimations(m_Chara);
+  EXPECT_EQ(m_Chara.m_vLog, (std::vector<std::string>{"leadin 1 skip 30 hold 29"}));
+  m_Chara.m_vRun.clear();
+  EXPECT_FALSE(SomeRunHasLeadIn(m_Chara));
+}
+
 }  // namespace
