@@ -334,6 +334,57 @@ void EndSubStepMove(cChara& c) {
   c.m_dMoveDY = c.m_dY - c.m_dSavedBox[1];
 }
 
+namespace {
+
+// The end of a chara's meeting with the block charas: the triggers of a
+// touch or a ride, the squeeze (pushed from both sides, or enclosed), the
+// way out of a wall a push pressed it into, and its carrier kept or left.
+template <class E>
+int SettleAfterBlockCharas(cChara& c, bool bTouched, bool bLanded, E&& enclosed) {
+  if (bTouched) c.RaiseTrigger(FlowTrigger::HitBlockChara);
+  if (c.m_bRidingChara) {
+    if (!bTouched) c.RaiseTrigger(FlowTrigger::HitBlockChara);
+    c.RaiseTrigger(FlowTrigger::OnBlockChara);
+  }
+
+  if ((c.m_bPushedLeft && c.m_bPushedRight) || (c.m_bPushedUp && c.m_bPushedDown) || enclosed()) return 2;
+
+  // Out of a wall a block chara pressed the chara into: back toward the
+  // pusher by at most 15 steps of 0.1 pixel.
+  const struct {
+    int* pFlag;
+    double dx, dy;
+  } unstick[4] = {{&c.m_bPushedRight, -UNSTICK_STEP, 0},
+                  {&c.m_bPushedLeft, UNSTICK_STEP, 0},
+                  {&c.m_bPushedDown, 0, -UNSTICK_STEP},
+                  {&c.m_bPushedUp, 0, UNSTICK_STEP}};
+  for (const auto& u : unstick) {
+    if (!*u.pFlag) continue;
+    for (int i = 0; i < UNSTICK_STEPS && CornersInSolid(c, BoxOf(c)); ++i) {
+      if (u.dx != 0) {
+        c.m_dX += u.dx;
+        c.OnMovedX();
+      } else {
+        c.m_dY += u.dy;
+        c.OnMovedY();
+      }
+    }
+  }
+
+  if (c.m_bRidingChara && !bLanded) {
+    if (c.m_dSpeedY >= 0) {
+      if (cStageChara* o = IsOnCarrier(c) ? CarrierOf(c) : nullptr) StoreCarrier(c, *o);
+      else if (cStageChara* b = FindCarrierBelow(c)) StoreCarrier(c, *b);
+      else LeaveCarrier(c, 0);
+    } else {
+      LeaveCarrier(c, 0);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 int CollideWithBlockCharas(cChara& c, CHARALIST& list) {
   if (PassesBlocks(c)) return 0;
   // Pushes of the block map count with those of block charas.
@@ -342,6 +393,10 @@ int CollideWithBlockCharas(cChara& c, CHARALIST& list) {
   c.m_bPushedDown |= c.m_bTouchTop;
   c.m_bPushedUp |= c.m_bTouchBottom;
   if (c.m_nNoGravity) return CollideFlier(c, list);
+  // A stage (or a moment) without block charas: nothing to meet, no carrier
+  // to find, and nothing encloses the chara.
+  if (s_bUseRoster && &list == &g_lstChara && s_Roster.nLive == 0)
+    return SettleAfterBlockCharas(c, false, false, [] { return false; });
 
   const double B = SpeedDivisor();
   const double dFallThreshold = 2.0 / B, dOverlapThreshold = 0.4 / B;
@@ -496,51 +551,12 @@ int CollideWithBlockCharas(cChara& c, CHARALIST& list) {
     });
     c.m_bPushedLeft = c.m_bPushedRight = 0;
   }
-  if (bTouched) c.RaiseTrigger(FlowTrigger::HitBlockChara);
-  if (c.m_bRidingChara) {
-    if (!bTouched) c.RaiseTrigger(FlowTrigger::HitBlockChara);
-    c.RaiseTrigger(FlowTrigger::OnBlockChara);
-  }
-
-  const HITBOX now = BoxOf(c);
-  const bool bNearHolds = bArea && now.dLeft == box.dLeft && now.dTop == box.dTop && now.dRight == box.dRight &&
-                          now.dBottom == box.dBottom && near.Holds();
-  if ((c.m_bPushedLeft && c.m_bPushedRight) || (c.m_bPushedUp && c.m_bPushedDown) ||
-      (bNearHolds ? bInArea && Enclosed(c, adEntry, &near) : IsEnclosedByBlockCharas(c, adEntry)))
-    return 2;
-
-  // Out of a wall a block chara pressed the chara into: back toward the
-  // pusher by at most 15 steps of 0.1 pixel.
-  const struct {
-    int* pFlag;
-    double dx, dy;
-  } unstick[4] = {{&c.m_bPushedRight, -UNSTICK_STEP, 0},
-                  {&c.m_bPushedLeft, UNSTICK_STEP, 0},
-                  {&c.m_bPushedDown, 0, -UNSTICK_STEP},
-                  {&c.m_bPushedUp, 0, UNSTICK_STEP}};
-  for (const auto& u : unstick) {
-    if (!*u.pFlag) continue;
-    for (int i = 0; i < UNSTICK_STEPS && CornersInSolid(c, BoxOf(c)); ++i) {
-      if (u.dx != 0) {
-        c.m_dX += u.dx;
-        c.OnMovedX();
-      } else {
-        c.m_dY += u.dy;
-        c.OnMovedY();
-      }
-    }
-  }
-
-  if (c.m_bRidingChara && !bLanded) {
-    if (c.m_dSpeedY >= 0) {
-      if (cStageChara* o = IsOnCarrier(c) ? CarrierOf(c) : nullptr) StoreCarrier(c, *o);
-      else if (cStageChara* b = FindCarrierBelow(c)) StoreCarrier(c, *b);
-      else LeaveCarrier(c, 0);
-    } else {
-      LeaveCarrier(c, 0);
-    }
-  }
-  return 0;
+  return SettleAfterBlockCharas(c, bTouched, bLanded, [&] {
+    const HITBOX now = BoxOf(c);
+    const bool bNearHolds = bArea && now.dLeft == box.dLeft && now.dTop == box.dTop && now.dRight == box.dRight &&
+                            now.dBottom == box.dBottom && near.Holds();
+    return bNearHolds ? bInArea && Enclosed(c, adEntry, &near) : IsEnclosedByBlockCharas(c, adEntry) != 0;
+  });
 }
 
 void PushOutAlongAxis(cChara& c, CHARALIST& list, int nAxis) {
