@@ -52,7 +52,7 @@ struct EDGEHIT {
 // The chosen cell and its kind. A block only it can answer for is asked once
 // more for the cell chosen, as the checks always have: asking may change it
 // (a latch) or draw on play's random numbers.
-EDGEHIT Chosen(const PROBE& best, int nSide) {
+[[gnu::always_inline]] inline EDGEHIT Chosen(const PROBE& best, int nSide) {
   if (best.nCell == NO_CELL) return {nullptr, 0};
   const cStageBlock* cell = &g_vBlockMap[best.nCell];
   return {cell, best.bFixed ? best.nKind : cStageContext::HitKindOf(cell, nSide)};
