@@ -82,7 +82,8 @@ int DistOf(int64_t x, int64_t nMiddle) {
 // that fall in the cell just probed take its kind while that is fixed (a
 // box no taller than a cell often has both ends in one); a block only it can
 // answer for is asked at every sample, as the checks always have.
-[[gnu::always_inline]] inline EDGEHIT ScanColumn(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x, int y) {
+[[gnu::always_inline]] inline EDGEHIT ScanColumn(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x, int y,
+                                                  bool& bAllFixed) {
   const int nSamples = ScaleOf(c) + 1;
   const int nCol = x >> 5;
   const int nSide = obj.m_nSide;
@@ -90,11 +91,13 @@ int DistOf(int64_t x, int64_t nMiddle) {
   PROBE best{NO_CELL, -1, true};
   PROBE last;
   int nLastRow = 0;
+  bAllFixed = true;
   for (int i = 0; i < nSamples; ++i) {
     const int nRow = static_cast<int>((y + i * nStep) >> 5);
     if (i == 0 || !last.bFixed || nRow != nLastRow) {
       last = Probe(ctx.CellNumber(nCol, nRow), nSide);
       nLastRow = nRow;
+      bAllFixed &= last.bFixed;
     }
     if (last.nKind > best.nKind) best = last;
   }
@@ -105,17 +108,20 @@ int DistOf(int64_t x, int64_t nMiddle) {
 // i-th at x(i)), offered in turn. Samples that fall in the cell just probed
 // take its kind while that is fixed.
 template <class F>
-[[gnu::always_inline]] inline PROBE ScanAlong(const cStageContext& ctx, int nSide, int nCount, int64_t nMiddle, int y, F x) {
+[[gnu::always_inline]] inline PROBE ScanAlong(const cStageContext& ctx, int nSide, int nCount, int64_t nMiddle, int y, F x,
+                                              bool& bAllFixed) {
   const int nRow = y >> 5;
   EDGEBEST best;
   PROBE last;
   int nLastCol = 0;
+  bAllFixed = true;
   for (int i = 0; i < nCount; ++i) {
     const int64_t xi = x(i);
     const int nCol = static_cast<int>(xi >> 5);
     if (i == 0 || !last.bFixed || nCol != nLastCol) {
       last = Probe(ctx.CellNumber(nCol, nRow), nSide);
       nLastCol = nCol;
+      bAllFixed &= last.bFixed;
     }
     best.Offer(last, DistOf(xi, nMiddle));
   }
@@ -125,13 +131,42 @@ template <class F>
 // The cell under a horizontal edge from x1 to x2 at y: scale + 1 samples
 // along it, a box's width less one apart (a box one pixel wide scans its
 // edge as a column down from it).
-[[gnu::always_inline]] inline EDGEHIT ScanRow(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x1, int x2, int y) {
-  if (x1 == x2) return ScanColumn(ctx, obj, c, x1, y);
+[[gnu::always_inline]] inline EDGEHIT ScanRow(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x1, int x2, int y,
+                                               bool& bAllFixed) {
+  if (x1 == x2) return ScanColumn(ctx, obj, c, x1, y, bAllFixed);
   const int64_t nStep = obj.m_nBoxW0 - 1;
   const int64_t nMiddle = (static_cast<int64_t>(x1) + x2) >> 1;
   const PROBE best =
-      ScanAlong(ctx, obj.m_nSide, ScaleOf(c) + 1, nMiddle, y, [&](int i) { return x1 + i * nStep; });
+      ScanAlong(ctx, obj.m_nSide, ScaleOf(c) + 1, nMiddle, y, [&](int i) { return x1 + i * nStep; }, bAllFixed);
   return Chosen(best, obj.m_nSide);
+}
+
+// An edge's scan that met nothing, every cell's kind its word's, is kept
+// with what decided it: the same scan finds nothing again while the map is
+// unchanged, without a probe. A walker's rechecks after its moves mostly
+// scan where its moves just did. One kept scan for each edge (left, right,
+// floor, ceiling); game thread only.
+struct SCANKEY {
+  uint64_t nMapChanges;
+  int x1, x2, y;  // the column's x twice, or the row's ends; the top or the row
+  int nBoxW0, nBoxH0, nScale, nSide, nRowShift;
+  bool operator==(const SCANKEY&) const = default;
+};
+enum : int { EDGE_LEFT = 0, EDGE_RIGHT = 1, EDGE_FLOOR = 2, EDGE_CEILING = 3 };
+SCANKEY s_aClean[4] = {};
+
+[[gnu::always_inline]] inline SCANKEY KeyOf(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x1,
+                                            int x2, int y) {
+  return {cBlockMap::Changes(), x1, x2, y, obj.m_nBoxW0, obj.m_nBoxH0, ScaleOf(c), obj.m_nSide, ctx.RowShift()};
+}
+// The scan's kind, 0 at once when it is kept as clean; a clean scan is kept.
+template <class SCAN>
+[[gnu::always_inline]] inline EDGEHIT ScanOnce(int nEdge, const SCANKEY& key, SCAN&& scan) {
+  if (s_aClean[nEdge] == key) return {nullptr, 0};
+  bool bAllFixed = true;
+  const EDGEHIT hit = scan(bAllFixed);
+  if (hit.nKind == 0 && bAllFixed) s_aClean[nEdge] = key;
+  return hit;
 }
 
 // The cell under the feet: the samples along the bottom (an odd number of
@@ -144,8 +179,10 @@ const cStageBlock* FootCell(const cStageContext& ctx, const cGameObj& obj, const
   const int xl = TruncToInt(obj.m_dX);
   const int xr = TruncToInt(obj.m_dRight);
   const int64_t nMiddle = (static_cast<int64_t>(xr) + xl) >> 1;
-  const PROBE best = ScanAlong(ctx, obj.m_nSide, nCount, nMiddle, TruncToInt(obj.m_dBottom),
-                               [&](int i) { return i == nCount - 1 ? int64_t{xr} : xl + i * nStep; });
+  bool bAllFixed = true;
+  const PROBE best = ScanAlong(
+      ctx, obj.m_nSide, nCount, nMiddle, TruncToInt(obj.m_dBottom),
+      [&](int i) { return i == nCount - 1 ? int64_t{xr} : xl + i * nStep; }, bAllFixed);
   return best.nCell != NO_CELL ? &g_vBlockMap[best.nCell] : nullptr;
 }
 
@@ -153,7 +190,10 @@ template <class T>
 int SideWall(const cStageContext& ctx, T& obj, bool bLeft) {
   BLOCKCONTACT* c = obj.Contact();
   const int x = TruncToInt(bLeft ? obj.m_dX : obj.m_dRight);
-  const int nKind = ScanColumn(ctx, obj, c, x, TruncToInt(obj.m_dY)).nKind;
+  const int y = TruncToInt(obj.m_dY);
+  const int nKind = ScanOnce(bLeft ? EDGE_LEFT : EDGE_RIGHT, KeyOf(ctx, obj, c, x, x, y), [&](bool& bAllFixed) {
+                      return ScanColumn(ctx, obj, c, x, y, bAllFixed);
+                    }).nKind;
   if (nKind == 0) return 0;
   if (nKind == 2 && obj.m_nType != 1) return 2;
   if (nKind != 1 && nKind != 2) return 0;
@@ -226,7 +266,10 @@ template <class T>
 int FloorEdge(cStageContext& ctx, T& obj, bool bCountAir) {
   BLOCKCONTACT* c = obj.Contact();
   const int yb = TruncToInt(obj.m_dBottom);
-  const EDGEHIT hit = ScanRow(ctx, obj, c, TruncToInt(obj.m_dX), TruncToInt(obj.m_dRight), yb);
+  const int xl = TruncToInt(obj.m_dX), xr = TruncToInt(obj.m_dRight);
+  // A kept clean scan gives no cell: a floor of kind 0 is never kept.
+  const EDGEHIT hit = ScanOnce(EDGE_FLOOR, KeyOf(ctx, obj, c, xl, xr, yb),
+                               [&](bool& bAllFixed) { return ScanRow(ctx, obj, c, xl, xr, yb, bAllFixed); });
   const int nKind = hit.nKind;
   // The recheck after a landing finds the air just above the floor: it
   // leaves the floor block the landing found, so that the block's effect
@@ -267,7 +310,11 @@ int FloorEdge(cStageContext& ctx, T& obj, bool bCountAir) {
 template <class T>
 int CeilingEdge(const cStageContext& ctx, T& obj) {
   const int yt = TruncToInt(obj.m_dY);
-  const int nKind = ScanRow(ctx, obj, obj.Contact(), TruncToInt(obj.m_dX), TruncToInt(obj.m_dRight), yt).nKind;
+  const int xl = TruncToInt(obj.m_dX), xr = TruncToInt(obj.m_dRight);
+  const BLOCKCONTACT* c = obj.Contact();
+  const int nKind = ScanOnce(EDGE_CEILING, KeyOf(ctx, obj, c, xl, xr, yt), [&](bool& bAllFixed) {
+                      return ScanRow(ctx, obj, c, xl, xr, yt, bAllFixed);
+                    }).nKind;
   if (nKind == 2 && obj.m_nType != 1) return 2;
   if (nKind != 1 && nKind != 2) return 0;
   if (EndsOnBlocks(obj)) return 2;

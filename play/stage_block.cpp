@@ -24,6 +24,7 @@ const cStageBlock& cBlockMap::EmptyCell() {
 
 bool cBlockMap::Reset(size_t nCells) {
   clear();
+  ++s_nChanges;
   m_lpEmpty = &EmptyCell();
   try {
     m_vCell.assign(nCells, 0);
@@ -35,12 +36,14 @@ bool cBlockMap::Reset(size_t nCells) {
 }
 
 void cBlockMap::clear() {
+  ++s_nChanges;
   cVector<uint32_t>().swap(m_vCell);
   std::deque<cStageBlock>().swap(m_dqBlock);
   std::vector<cStageBlock*>().swap(m_vBlockAt);
 }
 
 cStageBlock* cBlockMap::Edit(size_t i) {
+  ++s_nChanges;
   uint32_t& w = m_vCell[i];
   if ((w & kIndexMask) == 0) {
     if (!RoomForLive(LIVE_BLOCK, m_dqBlock.size())) return nullptr;

@@ -80,6 +80,9 @@ class cBlockMap {
   cStageBlock* Put(size_t i, const cEdBlock& b);
   // The block every empty cell shows.
   static const cStageBlock& EmptyCell();
+  // Grows with every change of the map (Reset, clear, Edit, Put), over
+  // every map: a probe's answer kept with it holds while it stays.
+  static uint64_t Changes() { return s_nChanges; }
 
  private:
   // A cell's word: bits 0 to 20 the block's number (0: empty, else 1 +
@@ -93,6 +96,7 @@ class cBlockMap {
   static_assert(LIVE_MAX[LIVE_BLOCK] < kIndexMask, "every block's number fits below the kind bits");
   static_assert(kPassShift + 8 < 32, "the pass side's byte fits in the word");
 
+  static inline uint64_t s_nChanges = 0;  // game thread only, as the changes are
   cVector<uint32_t> m_vCell;
   // EmptyCell(), looked up once by Reset: the block probes of every chara
   // read it many times a sub-step. (Any index read lies in a map Reset made.)

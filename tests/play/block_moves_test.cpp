@@ -202,6 +202,46 @@ TEST_F(BlockMovesTest, EdgeArithmetic) {
   EXPECT_EQ(m_Ctx.ScanFootCells(p), m_Ctx.BlockAtCell(19, 18));
 }
 
+// A scan that met nothing is not made again while the map stands; a block
+// put where it scanned is met at once, on every edge.
+TEST_F(BlockMovesTest, ABlockPutWhereAScanMetNothingIsMetAtOnce) {
+  Start(MakeBlockStage(20, 15, 10));
+  const struct {
+    const char* pszEdge;
+    double x, y;    // the 16 × 24 box's place
+    int col, row;   // the cell under the edge, where the block is put
+    int (cStageContext::*pfnCheck)(cGameObj&);
+    int cTestChara::*pTouch;
+    double (*pfnEdge)(const cTestChara&);
+    double dEdge;  // where the block puts that edge
+  } cases[] = {
+      {"right", CellPx(5) + 20, CellPx(6) + 16, 6, 7, &cStageContext::HitRightWall, &cTestChara::m_bTouchRight,
+       [](const cTestChara& o) -> double { return o.m_dRight; }, CellPx(6) - 1},
+      {"left", CellPx(5) + 4, CellPx(6) + 16, 5, 6, &cStageContext::HitLeftWall, &cTestChara::m_bTouchLeft,
+       [](const cTestChara& o) -> double { return o.m_dX; }, CellPx(6)},
+      {"ceiling", CellPx(8) + 8, CellPx(6) + 4, 8, 6, &cStageContext::HitCeilingBlock, &cTestChara::m_bTouchTop,
+       [](const cTestChara& o) -> double { return o.m_dY; }, CellPx(7)},
+      {"floor", CellPx(11) + 8, CellPx(6) + 4, 11, 6, &cStageContext::HitFloorBlock, &cTestChara::m_bTouchBottom,
+       [](const cTestChara& o) -> double { return o.m_dBottom; }, CellPx(6) - 1},
+  };
+  for (const auto& e : cases) {
+    SCOPED_TRACE(e.pszEdge);
+    cTestChara c;
+    Place(c, e.x, e.y, 16, 24, 1, 0);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ((m_Ctx.*e.pfnCheck)(c), 0);
+    EXPECT_FALSE(c.*e.pTouch);
+    cEdBlock b;
+    b.SetDefaults();
+    b.m_nImageIndex = 1;
+    b.m_nHitKind = BLOCKHIT_SOLID;
+    const size_t i = (static_cast<size_t>(e.row + STAGE_MARGIN_CELLS) << m_Ctx.RowShift()) + e.col + STAGE_MARGIN_CELLS;
+    ASSERT_NE(g_vBlockMap.Put(i, b), nullptr);
+    EXPECT_EQ((m_Ctx.*e.pfnCheck)(c), 0);
+    EXPECT_TRUE(c.*e.pTouch);
+    EXPECT_EQ(e.pfnEdge(c), e.dEdge);
+  }
+}
+
 TEST_F(BlockMovesTest, ProbesOutsideTheMapMeetNothing) {
   Start(MakeBlockStage(20, 15, 10));
   cTestChara c;
@@ -265,6 +305,9 @@ TEST_F(BlockMovesTest, AWallScanAsksABlockWithConditionsAtEverySample) {
   // Two samples and the kind of the one chosen; the block let it through.
   EXPECT_EQ(s_nConditionTests, 3);
   EXPECT_FALSE(c.m_bTouchRight);
+  // It met nothing, but only by the block's answer: asked again next time.
+  EXPECT_EQ(m_Ctx.HitRightWall(c), 0);
+  EXPECT_EQ(s_nConditionTests, 6);
   // The plain wall on the left stops it in the same place of its row.
   Place(c, CellPx(4) - 4, CellPx(6), 16, 32, 1, 0);
   EXPECT_EQ(m_Ctx.HitLeftWall(c), 0);
