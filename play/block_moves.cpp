@@ -7,6 +7,8 @@
 // the contact flags, air time, jump state and triggers only to charas.
 
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 #include "play/game_object.h"
 #include "play/play_math.h"
@@ -141,37 +143,57 @@ template <class F>
   return Chosen(best, obj.m_nSide);
 }
 
+// The scans out of line, for a scan not kept: the checks' own code stays
+// small where the kept answer serves.
+[[gnu::noinline]] EDGEHIT ColumnScan(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x, int y,
+                                     bool& bAllFixed) {
+  return ScanColumn(ctx, obj, c, x, y, bAllFixed);
+}
+[[gnu::noinline]] EDGEHIT RowScan(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x1, int x2,
+                                  int y, bool& bAllFixed) {
+  return ScanRow(ctx, obj, c, x1, x2, y, bAllFixed);
+}
+
 // An edge's scan that met nothing, every cell's kind its word's, is kept
 // with what decided it: the same scan finds nothing again while the map is
-// unchanged, without a probe. A walker's rechecks after its moves mostly
-// scan where its moves just did. One kept scan for each edge (left, right,
-// floor, ceiling); game thread only.
+// unchanged, without a probe. A walker's rechecks after its moves scan
+// where its moves just did, and a chara standing still scans the same
+// cells sub-step after sub-step; a crowd's charas share many of them. Kept
+// in a table by place, each entry the last clean scan that fell on it;
+// game thread only.
+enum : int { SCAN_COLUMN = 0, SCAN_ROW = 1 };
 struct SCANKEY {
   uint64_t nMapChanges;
   int x1, x2, y;  // the column's x twice, or the row's ends; the top or the row
-  int nBoxW0, nBoxH0, nScale, nSide, nRowShift;
-  bool operator==(const SCANKEY&) const = default;
+  int nBoxW0, nBoxH0, nScale, nSide, nRowShift, nScan;
+  int nZero = 0;  // fills the key to a whole number of words: no padding to compare
+  // Compared whole, at a few wide compares: every scan asks.
+  bool operator==(const SCANKEY& o) const { return std::memcmp(this, &o, sizeof(SCANKEY)) == 0; }
 };
-enum : int { EDGE_LEFT = 0, EDGE_RIGHT = 1, EDGE_FLOOR = 2, EDGE_CEILING = 3 };
-SCANKEY s_aClean[4] = {};
+static_assert(sizeof(SCANKEY) == 48 && std::has_unique_object_representations_v<SCANKEY>, "keys compare byte for byte");
+constexpr int kCleanScanBits = 12;
+SCANKEY s_aClean[size_t{1} << kCleanScanBits] = {};
 
-[[gnu::always_inline]] inline SCANKEY KeyOf(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x1,
-                                            int x2, int y) {
-  return {cBlockMap::Changes(), x1, x2, y, obj.m_nBoxW0, obj.m_nBoxH0, ScaleOf(c), obj.m_nSide, ctx.RowShift()};
+[[gnu::always_inline]] inline SCANKEY KeyOf(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int nScan,
+                                            int x1, int x2, int y) {
+  return {cBlockMap::Changes(), x1, x2, y, obj.m_nBoxW0, obj.m_nBoxH0, ScaleOf(c), obj.m_nSide, ctx.RowShift(), nScan};
+}
+[[gnu::always_inline]] inline SCANKEY& EntryOf(const SCANKEY& k) {
+  const uint32_t h = static_cast<uint32_t>(k.x1) * 0x9E3779B1u ^ static_cast<uint32_t>(k.x2) * 0x85EBCA77u ^
+                     static_cast<uint32_t>(k.y) * 0xC2B2AE3Du ^ static_cast<uint32_t>(k.nScan);
+  return s_aClean[h >> (32 - kCleanScanBits)];
 }
 // The scan's kind, 0 at once when it is kept as clean; a clean scan is kept.
 template <class SCAN>
-[[gnu::always_inline]] inline EDGEHIT ScanOnce(int nEdge, const SCANKEY& key, SCAN&& scan) {
-  if (s_aClean[nEdge] == key) return {nullptr, 0};
+[[gnu::always_inline]] inline EDGEHIT ScanOnce(const SCANKEY& key, SCAN&& scan) {
+  SCANKEY& e = EntryOf(key);
+  if (e == key) return {nullptr, 0};
   bool bAllFixed = true;
   const EDGEHIT hit = scan(bAllFixed);
-  if (hit.nKind == 0 && bAllFixed) s_aClean[nEdge] = key;
+  if (hit.nKind == 0 && bAllFixed) e = key;
   return hit;
 }
 
-// The cell under the feet: the samples along the bottom (an odd number of
-// them, the last at the right edge), the stronger kind, or the same kind
-// nearer the middle.
 const cStageBlock* FootCell(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c) {
   const int nScale = ScaleOf(c);
   const int nCount = (nScale % 2 == 0) ? nScale + 1 : nScale + 2;
@@ -191,8 +213,8 @@ int SideWall(const cStageContext& ctx, T& obj, bool bLeft) {
   BLOCKCONTACT* c = obj.Contact();
   const int x = TruncToInt(bLeft ? obj.m_dX : obj.m_dRight);
   const int y = TruncToInt(obj.m_dY);
-  const int nKind = ScanOnce(bLeft ? EDGE_LEFT : EDGE_RIGHT, KeyOf(ctx, obj, c, x, x, y), [&](bool& bAllFixed) {
-                      return ScanColumn(ctx, obj, c, x, y, bAllFixed);
+  const int nKind = ScanOnce(KeyOf(ctx, obj, c, SCAN_COLUMN, x, x, y), [&](bool& bAllFixed) {
+                      return ColumnScan(ctx, obj, c, x, y, bAllFixed);
                     }).nKind;
   if (nKind == 0) return 0;
   if (nKind == 2 && obj.m_nType != 1) return 2;
@@ -268,8 +290,8 @@ int FloorEdge(cStageContext& ctx, T& obj, bool bCountAir) {
   const int yb = TruncToInt(obj.m_dBottom);
   const int xl = TruncToInt(obj.m_dX), xr = TruncToInt(obj.m_dRight);
   // A kept clean scan gives no cell: a floor of kind 0 is never kept.
-  const EDGEHIT hit = ScanOnce(EDGE_FLOOR, KeyOf(ctx, obj, c, xl, xr, yb),
-                               [&](bool& bAllFixed) { return ScanRow(ctx, obj, c, xl, xr, yb, bAllFixed); });
+  const EDGEHIT hit = ScanOnce(KeyOf(ctx, obj, c, SCAN_ROW, xl, xr, yb),
+                               [&](bool& bAllFixed) { return RowScan(ctx, obj, c, xl, xr, yb, bAllFixed); });
   const int nKind = hit.nKind;
   // The recheck after a landing finds the air just above the floor: it
   // leaves the floor block the landing found, so that the block's effect
@@ -312,8 +334,8 @@ int CeilingEdge(const cStageContext& ctx, T& obj) {
   const int yt = TruncToInt(obj.m_dY);
   const int xl = TruncToInt(obj.m_dX), xr = TruncToInt(obj.m_dRight);
   const BLOCKCONTACT* c = obj.Contact();
-  const int nKind = ScanOnce(EDGE_CEILING, KeyOf(ctx, obj, c, xl, xr, yt), [&](bool& bAllFixed) {
-                      return ScanRow(ctx, obj, c, xl, xr, yt, bAllFixed);
+  const int nKind = ScanOnce(KeyOf(ctx, obj, c, SCAN_ROW, xl, xr, yt), [&](bool& bAllFixed) {
+                      return RowScan(ctx, obj, c, xl, xr, yt, bAllFixed);
                     }).nKind;
   if (nKind == 2 && obj.m_nType != 1) return 2;
   if (nKind != 1 && nKind != 2) return 0;

@@ -96,7 +96,8 @@ class cBlockMap {
   static_assert(LIVE_MAX[LIVE_BLOCK] < kIndexMask, "every block's number fits below the kind bits");
   static_assert(kPassShift + 8 < 32, "the pass side's byte fits in the word");
 
-  static inline uint64_t s_nChanges = 0;  // game thread only, as the changes are
+  // From 1: a kept answer of 0 changes (never written) matches nothing.
+  static inline uint64_t s_nChanges = 1;  // game thread only, as the changes are
   cVector<uint32_t> m_vCell;
   // EmptyCell(), looked up once by Reset: the block probes of every chara
   // read it many times a sub-step. (Any index read lies in a map Reset made.)
