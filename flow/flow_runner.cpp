@@ -49,50 +49,54 @@ uint64_t* MarkWords(FLOWNUMBERFLAGS& nf) {
 }
 size_t MarkWordCount(const FLOWRUNFILE& f) { return (size_t{f.nRuns} + 63) / 64; }
 
-// The chara's file as its runs stand now.
-FLOWNUMBERFLAGS& FiledRuns(cFlowChara& chara, uint64_t* lpSerial = nullptr) {
-  FLOWNUMBERFLAGS& nf = chara.FlowNumbers();
+// The chara's runs filed anew; out of line, so that the walks' usual
+// answer, a file that fits, stays a few instructions.
+[[gnu::noinline]] void FileRuns(FLOWNUMBERFLAGS& nf, cVector<cFlowRun>& vRun) {
   FLOWRUNFILE& f = nf.m_RunFile;
-  cVector<cFlowRun>& vRun = chara.FlowRuns();
-  if (!FileFits(f, vRun)) {
-    FLOWRUNLISTS& l = nf.m_RunLists;
-    const size_t n = vRun.size();
-    f.lpRuns = vRun.data();
-    // A list too long for the count is never taken as filed: it is filed
-    // again at every look.
-    f.nRuns = static_cast<uint32_t>(n);
-    f.nGeneration = s_nRunFileGeneration;
-    f.nSerial = ++s_nRunFileSerial;
-    nf.m_bSomeLeadIn = 0;
-    for (const cFlowRun& r : vRun) nf.m_bSomeLeadIn |= r.m_bHasLeadIn;
-    if (n <= FLOWRUNFILE::kInlineRuns) {
-      f.nNoFlow = 0;
-      for (size_t i = 0; i < n; ++i) {
-        f.abyTrigger[i] = vRun[i].m_lpFlow ? vRun[i].m_lpFlow->m_byTrigger : 0;
-        if (!vRun[i].m_lpFlow) f.nNoFlow = static_cast<uint16_t>(f.nNoFlow | (1u << i));
-      }
-      l.vStart.clear();
-      l.vByTrigger.clear();
-    } else {
-      l.vStart.assign(TRIGGER_KINDS + 1, 0);
-      for (const cFlowRun& r : vRun)
-        if (r.m_lpFlow) ++l.vStart[r.m_lpFlow->m_byTrigger + 1];
-      for (size_t t = 0; t < TRIGGER_KINDS; ++t) l.vStart[t + 1] += l.vStart[t];
-      l.vByTrigger.resize(l.vStart[TRIGGER_KINDS]);
-      std::vector<uint32_t> vFill(l.vStart.begin(), l.vStart.end() - 1);
-      for (size_t i = 0; i < n; ++i)
-        if (vRun[i].m_lpFlow) l.vByTrigger[vFill[vRun[i].m_lpFlow->m_byTrigger]++] = static_cast<uint32_t>(i);
+  FLOWRUNLISTS& l = nf.m_RunLists;
+  const size_t n = vRun.size();
+  f.lpRuns = vRun.data();
+  // A list too long for the count is never taken as filed: it is filed
+  // again at every look.
+  f.nRuns = static_cast<uint32_t>(n);
+  f.nGeneration = s_nRunFileGeneration;
+  f.nSerial = ++s_nRunFileSerial;
+  nf.m_bSomeLeadIn = 0;
+  for (const cFlowRun& r : vRun) nf.m_bSomeLeadIn |= r.m_bHasLeadIn;
+  if (n <= FLOWRUNFILE::kInlineRuns) {
+    f.nNoFlow = 0;
+    for (size_t i = 0; i < n; ++i) {
+      f.abyTrigger[i] = vRun[i].m_lpFlow ? vRun[i].m_lpFlow->m_byTrigger : 0;
+      if (!vRun[i].m_lpFlow) f.nNoFlow = static_cast<uint16_t>(f.nNoFlow | (1u << i));
     }
-    // Nothing is known of the runs' states: every one is looked at once.
-    if (n <= FLOWRUNFILE::kInlineMarks) {
-      f.nMarked = ~uint64_t{0};
-      l.vMarked.clear();
-    } else {
-      l.vMarked.assign((n + 63) / 64, ~uint64_t{0});
-    }
-    if (n) vRun.front().m_nFileSerial = f.nSerial;
+    l.vStart.clear();
+    l.vByTrigger.clear();
+  } else {
+    l.vStart.assign(TRIGGER_KINDS + 1, 0);
+    for (const cFlowRun& r : vRun)
+      if (r.m_lpFlow) ++l.vStart[r.m_lpFlow->m_byTrigger + 1];
+    for (size_t t = 0; t < TRIGGER_KINDS; ++t) l.vStart[t + 1] += l.vStart[t];
+    l.vByTrigger.resize(l.vStart[TRIGGER_KINDS]);
+    std::vector<uint32_t> vFill(l.vStart.begin(), l.vStart.end() - 1);
+    for (size_t i = 0; i < n; ++i)
+      if (vRun[i].m_lpFlow) l.vByTrigger[vFill[vRun[i].m_lpFlow->m_byTrigger]++] = static_cast<uint32_t>(i);
   }
-  if (lpSerial) *lpSerial = f.nSerial;
+  // Nothing is known of the runs' states: every one is looked at once.
+  if (n <= FLOWRUNFILE::kInlineMarks) {
+    f.nMarked = ~uint64_t{0};
+    l.vMarked.clear();
+  } else {
+    l.vMarked.assign((n + 63) / 64, ~uint64_t{0});
+  }
+  if (n) vRun.front().m_nFileSerial = f.nSerial;
+}
+
+// The chara's file as its runs stand now.
+inline FLOWNUMBERFLAGS& FiledRuns(cFlowChara& chara, uint64_t* lpSerial = nullptr) {
+  FLOWNUMBERFLAGS& nf = chara.FlowNumbers();
+  cVector<cFlowRun>& vRun = chara.FlowRuns();
+  if (!FileFits(nf.m_RunFile, vRun)) FileRuns(nf, vRun);
+  if (lpSerial) *lpSerial = nf.m_RunFile.nSerial;
   return nf;
 }
 
