@@ -194,6 +194,9 @@ template <class SCAN>
   return hit;
 }
 
+// The cell under the feet: the samples along the bottom (an odd number of
+// them, the last at the right edge), the stronger kind, or the same kind
+// nearer the middle.
 const cStageBlock* FootCell(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c) {
   const int nScale = ScaleOf(c);
   const int nCount = (nScale % 2 == 0) ? nScale + 1 : nScale + 2;
@@ -289,7 +292,8 @@ int FloorEdge(cStageContext& ctx, T& obj, bool bCountAir) {
   BLOCKCONTACT* c = obj.Contact();
   const int yb = TruncToInt(obj.m_dBottom);
   const int xl = TruncToInt(obj.m_dX), xr = TruncToInt(obj.m_dRight);
-  // A kept clean scan gives no cell: a floor of kind 0 is never kept.
+  // A kept clean scan gives no cell: air leaves no floor block whatever
+  // cell the scan chose.
   const EDGEHIT hit = ScanOnce(KeyOf(ctx, obj, c, SCAN_ROW, xl, xr, yb),
                                [&](bool& bAllFixed) { return RowScan(ctx, obj, c, xl, xr, yb, bAllFixed); });
   const int nKind = hit.nKind;

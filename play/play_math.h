@@ -14,7 +14,8 @@
 constexpr double kDegToRad = 0.017453292519943295;
 
 // (int)v as the positions use it, saturated instead of undefined for a
-// value outside an int (or NaN, which gives 0).
+// value outside an int (or NaN, which gives 0). TruncToIntSlow makes every
+// check; TruncToInt gives the same answer, checking only where it must.
 inline int TruncToIntSlow(double v) {
   if (!(v == v)) return 0;
   if (v >= 2147483647.0) return 2147483647;
