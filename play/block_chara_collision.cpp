@@ -47,6 +47,9 @@ struct ROSTER {
 ROSTER& s_Roster = *new ROSTER;
 bool s_bUseRoster = true;
 
+// The roster stands for the list: the stage's own list, roster in use.
+bool RosterServes(const CHARALIST& list) { return s_bUseRoster && &list == &g_lstChara; }
+
 // Erased slots kept before the roster is numbered anew (and always when
 // none is live).
 constexpr size_t kErasedSlotsKept = 64;
@@ -100,7 +103,7 @@ ROSTER& ReadyRoster() {
 class cNearBlockCharas {
  public:
   cNearBlockCharas(CHARALIST& list, const HITBOX& area) : m_List(list) {
-    if (!s_bUseRoster || &list != &g_lstChara) {
+    if (!RosterServes(list)) {
       m_bWholeList = true;
       return;
     }
@@ -156,7 +159,7 @@ void ForEachBlockCharaNear(CHARALIST& list, const HITBOX& box, F&& f) {
 // the list's order, until f gives true.
 template <class F>
 void ForEachBlockCharaOfId(CHARALIST& list, int nId, F&& f) {
-  if (!s_bUseRoster || &list != &g_lstChara) {
+  if (!RosterServes(list)) {
     for (auto& p : list)
       if (p && p->m_Def.m_bBlockChara && p->m_nId == nId && f(*p)) return;
     return;
@@ -395,7 +398,7 @@ int CollideWithBlockCharas(cChara& c, CHARALIST& list) {
   if (c.m_nNoGravity) return CollideFlier(c, list);
   // A stage (or a moment) without block charas: nothing to meet, no carrier
   // to find, and nothing encloses the chara.
-  if (s_bUseRoster && &list == &g_lstChara && s_Roster.nLive == 0)
+  if (RosterServes(list) && s_Roster.nLive == 0)
     return SettleAfterBlockCharas(c, false, false, [] { return false; });
 
   const double B = SpeedDivisor();

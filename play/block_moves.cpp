@@ -143,53 +143,42 @@ template <class F>
   return Chosen(best, obj.m_nSide);
 }
 
-// The scans out of line, for a scan not kept: the checks' own code stays
-// small where the kept answer serves.
-[[gnu::noinline]] EDGEHIT ColumnScan(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x, int y,
-                                     bool& bAllFixed) {
-  return ScanColumn(ctx, obj, c, x, y, bAllFixed);
-}
-[[gnu::noinline]] EDGEHIT RowScan(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x1, int x2,
-                                  int y, bool& bAllFixed) {
-  return ScanRow(ctx, obj, c, x1, x2, y, bAllFixed);
-}
-
 // An edge's scan that met nothing, every cell's kind its word's, is kept
 // with what decided it: the same scan finds nothing again while the map is
 // unchanged, without a probe. A walker's rechecks after its moves scan
 // where its moves just did, and a chara standing still scans the same
 // cells sub-step after sub-step; a crowd's charas share many of them. Kept
 // in a table by place, each entry the last clean scan that fell on it;
-// game thread only.
-enum : int { SCAN_COLUMN = 0, SCAN_ROW = 1 };
+// game thread only. A column's scan is the row scan of ends x1 = x2.
 struct SCANKEY {
   uint64_t nMapChanges;
-  int x1, x2, y;  // the column's x twice, or the row's ends; the top or the row
-  int nBoxW0, nBoxH0, nScale, nSide, nRowShift, nScan;
-  int nZero = 0;  // fills the key to a whole number of words: no padding to compare
+  int x1, x2, y;  // the edge's ends and its row (the top, for a column)
+  int nBoxW0, nBoxH0, nScale, nSide, nRowShift;
   // Compared whole, at a few wide compares: every scan asks.
   bool operator==(const SCANKEY& o) const { return std::memcmp(this, &o, sizeof(SCANKEY)) == 0; }
 };
-static_assert(sizeof(SCANKEY) == 48 && std::has_unique_object_representations_v<SCANKEY>, "keys compare byte for byte");
+static_assert(sizeof(SCANKEY) == 40 && std::has_unique_object_representations_v<SCANKEY>, "keys compare byte for byte");
 constexpr int kCleanScanBits = 12;
 SCANKEY s_aClean[size_t{1} << kCleanScanBits] = {};
 
-[[gnu::always_inline]] inline SCANKEY KeyOf(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int nScan,
-                                            int x1, int x2, int y) {
-  return {cBlockMap::Changes(), x1, x2, y, obj.m_nBoxW0, obj.m_nBoxH0, ScaleOf(c), obj.m_nSide, ctx.RowShift(), nScan};
+// The scan itself, out of line: the checks' own code stays small where
+// the kept answer serves.
+[[gnu::noinline]] EDGEHIT RowScan(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x1, int x2,
+                                  int y, bool& bAllFixed) {
+  return ScanRow(ctx, obj, c, x1, x2, y, bAllFixed);
 }
-[[gnu::always_inline]] inline SCANKEY& EntryOf(const SCANKEY& k) {
-  const uint32_t h = static_cast<uint32_t>(k.x1) * 0x9E3779B1u ^ static_cast<uint32_t>(k.x2) * 0x85EBCA77u ^
-                     static_cast<uint32_t>(k.y) * 0xC2B2AE3Du ^ static_cast<uint32_t>(k.nScan);
-  return s_aClean[h >> (32 - kCleanScanBits)];
-}
-// The scan's kind, 0 at once when it is kept as clean; a clean scan is kept.
-template <class SCAN>
-[[gnu::always_inline]] inline EDGEHIT ScanOnce(const SCANKEY& key, SCAN&& scan) {
-  SCANKEY& e = EntryOf(key);
+
+// The edge's cell and kind, {null, 0} at once when its scan is kept as
+// clean; a clean scan is kept.
+[[gnu::always_inline]] inline EDGEHIT ScanOnce(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x1,
+                                               int x2, int y) {
+  const SCANKEY key{cBlockMap::Changes(), x1, x2, y, obj.m_nBoxW0, obj.m_nBoxH0, ScaleOf(c), obj.m_nSide, ctx.RowShift()};
+  const uint32_t h = static_cast<uint32_t>(x1) * 0x9E3779B1u ^ static_cast<uint32_t>(x2) * 0x85EBCA77u ^
+                     static_cast<uint32_t>(y) * 0xC2B2AE3Du;
+  SCANKEY& e = s_aClean[h >> (32 - kCleanScanBits)];
   if (e == key) return {nullptr, 0};
   bool bAllFixed = true;
-  const EDGEHIT hit = scan(bAllFixed);
+  const EDGEHIT hit = RowScan(ctx, obj, c, x1, x2, y, bAllFixed);
   if (hit.nKind == 0 && bAllFixed) e = key;
   return hit;
 }
@@ -204,7 +193,7 @@ const cStageBlock* FootCell(const cStageContext& ctx, const cGameObj& obj, const
   const int xl = TruncToInt(obj.m_dX);
   const int xr = TruncToInt(obj.m_dRight);
   const int64_t nMiddle = (static_cast<int64_t>(xr) + xl) >> 1;
-  bool bAllFixed = true;
+  bool bAllFixed = true;  // not kept: the foot cell's block itself is wanted
   const PROBE best = ScanAlong(
       ctx, obj.m_nSide, nCount, nMiddle, TruncToInt(obj.m_dBottom),
       [&](int i) { return i == nCount - 1 ? int64_t{xr} : xl + i * nStep; }, bAllFixed);
@@ -216,9 +205,7 @@ int SideWall(const cStageContext& ctx, T& obj, bool bLeft) {
   BLOCKCONTACT* c = obj.Contact();
   const int x = TruncToInt(bLeft ? obj.m_dX : obj.m_dRight);
   const int y = TruncToInt(obj.m_dY);
-  const int nKind = ScanOnce(KeyOf(ctx, obj, c, SCAN_COLUMN, x, x, y), [&](bool& bAllFixed) {
-                      return ColumnScan(ctx, obj, c, x, y, bAllFixed);
-                    }).nKind;
+  const int nKind = ScanOnce(ctx, obj, c, x, x, y).nKind;
   if (nKind == 0) return 0;
   if (nKind == 2 && obj.m_nType != 1) return 2;
   if (nKind != 1 && nKind != 2) return 0;
@@ -294,8 +281,7 @@ int FloorEdge(cStageContext& ctx, T& obj, bool bCountAir) {
   const int xl = TruncToInt(obj.m_dX), xr = TruncToInt(obj.m_dRight);
   // A kept clean scan gives no cell: air leaves no floor block whatever
   // cell the scan chose.
-  const EDGEHIT hit = ScanOnce(KeyOf(ctx, obj, c, SCAN_ROW, xl, xr, yb),
-                               [&](bool& bAllFixed) { return RowScan(ctx, obj, c, xl, xr, yb, bAllFixed); });
+  const EDGEHIT hit = ScanOnce(ctx, obj, c, xl, xr, yb);
   const int nKind = hit.nKind;
   // The recheck after a landing finds the air just above the floor: it
   // leaves the floor block the landing found, so that the block's effect
@@ -338,9 +324,7 @@ int CeilingEdge(const cStageContext& ctx, T& obj) {
   const int yt = TruncToInt(obj.m_dY);
   const int xl = TruncToInt(obj.m_dX), xr = TruncToInt(obj.m_dRight);
   const BLOCKCONTACT* c = obj.Contact();
-  const int nKind = ScanOnce(KeyOf(ctx, obj, c, SCAN_ROW, xl, xr, yt), [&](bool& bAllFixed) {
-                      return RowScan(ctx, obj, c, xl, xr, yt, bAllFixed);
-                    }).nKind;
+  const int nKind = ScanOnce(ctx, obj, c, xl, xr, yt).nKind;
   if (nKind == 2 && obj.m_nType != 1) return 2;
   if (nKind != 1 && nKind != 2) return 0;
   if (EndsOnBlocks(obj)) return 2;

@@ -24,7 +24,6 @@ const cStageBlock& cBlockMap::EmptyCell() {
 
 bool cBlockMap::Reset(size_t nCells) {
   clear();
-  ++s_nChanges;
   m_lpEmpty = &EmptyCell();
   try {
     m_vCell.assign(nCells, 0);
