@@ -168,14 +168,30 @@ SCANKEY s_aClean[size_t{1} << kCleanScanBits] = {};
   return ScanRow(ctx, obj, c, x1, x2, y, bAllFixed);
 }
 
+// The edge's key and the table's entry for it.
+[[gnu::always_inline]] inline SCANKEY& CleanSlot(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x1,
+                                                 int x2, int y, SCANKEY& key) {
+  key = SCANKEY{cBlockMap::Changes(), x1, x2, y, obj.m_nBoxW0, obj.m_nBoxH0, ScaleOf(c), obj.m_nSide, ctx.RowShift()};
+  const uint32_t h = static_cast<uint32_t>(x1) * 0x9E3779B1u ^ static_cast<uint32_t>(x2) * 0x85EBCA77u ^
+                     static_cast<uint32_t>(y) * 0xC2B2AE3Du;
+  return s_aClean[h >> (32 - kCleanScanBits)];
+}
+
+// Whether the edge's scan is kept as clean: it meets nothing. Asked inline
+// at each check's entry, so that a check that meets nothing costs no more
+// than this.
+[[gnu::always_inline]] inline bool KeptClean(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x1,
+                                             int x2, int y) {
+  SCANKEY key;
+  return CleanSlot(ctx, obj, c, x1, x2, y, key) == key;
+}
+
 // The edge's cell and kind, {null, 0} at once when its scan is kept as
 // clean; a clean scan is kept.
 [[gnu::always_inline]] inline EDGEHIT ScanOnce(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x1,
                                                int x2, int y) {
-  const SCANKEY key{cBlockMap::Changes(), x1, x2, y, obj.m_nBoxW0, obj.m_nBoxH0, ScaleOf(c), obj.m_nSide, ctx.RowShift()};
-  const uint32_t h = static_cast<uint32_t>(x1) * 0x9E3779B1u ^ static_cast<uint32_t>(x2) * 0x85EBCA77u ^
-                     static_cast<uint32_t>(y) * 0xC2B2AE3Du;
-  SCANKEY& e = s_aClean[h >> (32 - kCleanScanBits)];
+  SCANKEY key;
+  SCANKEY& e = CleanSlot(ctx, obj, c, x1, x2, y, key);
   if (e == key) return {nullptr, 0};
   bool bAllFixed = true;
   const EDGEHIT hit = RowScan(ctx, obj, c, x1, x2, y, bAllFixed);
@@ -201,7 +217,7 @@ const cStageBlock* FootCell(const cStageContext& ctx, const cGameObj& obj, const
 }
 
 template <class T>
-int SideWall(const cStageContext& ctx, T& obj, bool bLeft) {
+[[gnu::noinline]] int SideWallScan(const cStageContext& ctx, T& obj, bool bLeft) {
   BLOCKCONTACT* c = obj.Contact();
   const int x = TruncToInt(bLeft ? obj.m_dX : obj.m_dRight);
   const int y = TruncToInt(obj.m_dY);
@@ -274,8 +290,27 @@ void HitCeiling(T& obj) {
   }
 }
 
+// A sub-step in the air: no floor block, and the air time counts; at eight
+// frames' worth the chara falls.
 template <class T>
-int FloorEdge(cStageContext& ctx, T& obj, bool bCountAir) {
+[[gnu::always_inline]] inline int CountAir(const cStageContext& ctx, const T& obj, BLOCKCONTACT* c) {
+  if (!c) return 0;
+  c->m_lpFloorBlock = nullptr;
+  c->m_nAirFrames += 1;
+  if (c->m_nAirFrames == 8 * SpeedDivisorInt()) [[unlikely]] {
+    if (obj.m_nType != 0) {
+      c->m_bFalling = 1;
+    } else if (!c->m_bRidingChara) {
+      c->m_bFalling = 1;
+      BLOCKCONTACT* p = ctx.m_lpPlayer1 ? ctx.m_lpPlayer1->Contact() : nullptr;
+      if (p) p->m_bFellOff = 1;
+    }
+  }
+  return 0;
+}
+
+template <class T>
+[[gnu::noinline]] int FloorEdgeScan(cStageContext& ctx, T& obj, bool bCountAir) {
   BLOCKCONTACT* c = obj.Contact();
   const int yb = TruncToInt(obj.m_dBottom);
   const int xl = TruncToInt(obj.m_dX), xr = TruncToInt(obj.m_dRight);
@@ -304,23 +339,12 @@ int FloorEdge(cStageContext& ctx, T& obj, bool bCountAir) {
     Land(obj);
     return 0;
   }
-  if (!bCountAir || !c) return 0;
-  c->m_lpFloorBlock = nullptr;
-  c->m_nAirFrames += 1;
-  if (c->m_nAirFrames == 8 * SpeedDivisorInt()) {
-    if (obj.m_nType != 0) {
-      c->m_bFalling = 1;
-    } else if (!c->m_bRidingChara) {
-      c->m_bFalling = 1;
-      BLOCKCONTACT* p = ctx.m_lpPlayer1 ? ctx.m_lpPlayer1->Contact() : nullptr;
-      if (p) p->m_bFellOff = 1;
-    }
-  }
-  return 0;
+  if (!bCountAir) return 0;
+  return CountAir(ctx, obj, c);
 }
 
 template <class T>
-int CeilingEdge(const cStageContext& ctx, T& obj) {
+[[gnu::noinline]] int CeilingEdgeScan(const cStageContext& ctx, T& obj) {
   const int yt = TruncToInt(obj.m_dY);
   const int xl = TruncToInt(obj.m_dX), xr = TruncToInt(obj.m_dRight);
   const BLOCKCONTACT* c = obj.Contact();
@@ -330,6 +354,29 @@ int CeilingEdge(const cStageContext& ctx, T& obj) {
   if (EndsOnBlocks(obj)) return 2;
   HitCeiling(obj);
   return 0;
+}
+
+// Each check's front: an edge whose scan is kept as clean meets nothing,
+// and only the floor's has anything to do then (the air time).
+template <class T>
+[[gnu::always_inline]] inline int SideWall(const cStageContext& ctx, T& obj, bool bLeft) {
+  const int x = TruncToInt(bLeft ? obj.m_dX : obj.m_dRight);
+  if (KeptClean(ctx, obj, obj.Contact(), x, x, TruncToInt(obj.m_dY))) return 0;
+  return SideWallScan(ctx, obj, bLeft);
+}
+
+template <class T>
+[[gnu::always_inline]] inline int FloorEdge(cStageContext& ctx, T& obj, bool bCountAir) {
+  BLOCKCONTACT* c = obj.Contact();
+  if (KeptClean(ctx, obj, c, TruncToInt(obj.m_dX), TruncToInt(obj.m_dRight), TruncToInt(obj.m_dBottom)))
+    return bCountAir ? CountAir(ctx, obj, c) : 0;
+  return FloorEdgeScan(ctx, obj, bCountAir);
+}
+
+template <class T>
+[[gnu::always_inline]] inline int CeilingEdge(const cStageContext& ctx, T& obj) {
+  if (KeptClean(ctx, obj, obj.Contact(), TruncToInt(obj.m_dX), TruncToInt(obj.m_dRight), TruncToInt(obj.m_dY))) return 0;
+  return CeilingEdgeScan(ctx, obj);
 }
 
 template <class T>
