@@ -38,6 +38,13 @@ uint64_t s_nRunFileSerial = 0;
 
 constexpr size_t TRIGGER_KINDS = 256;  // m_byTrigger is a byte
 
+// The trigger's bit among the kinds whose runs are all tried; none for the
+// kinds past the mask, and none with the retrigger setting, under which a
+// tried run is raised again.
+uint32_t TriedKindBit(int nTrigger) {
+  return nTrigger >= 0 && nTrigger < 32 && !g_System.m_bRetrigger ? uint32_t{1} << nTrigger : 0;
+}
+
 bool FileFits(const FLOWRUNFILE& f, const cVector<cFlowRun>& vRun) {
   return f.nGeneration == s_nRunFileGeneration && f.lpRuns == vRun.data() && f.nRuns == vRun.size() &&
          (vRun.empty() || vRun.front().m_nFileSerial == f.nSerial);
@@ -61,6 +68,7 @@ size_t MarkWordCount(const FLOWRUNFILE& f) { return (size_t{f.nRuns} + 63) / 64;
   f.nRuns = static_cast<uint32_t>(n);
   f.nGeneration = s_nRunFileGeneration;
   f.nSerial = ++s_nRunFileSerial;
+  nf.m_nTriedKinds = 0;
   nf.m_bSomeLeadIn = 0;
   for (const cFlowRun& r : vRun) nf.m_bSomeLeadIn |= r.m_bHasLeadIn;
   if (n <= FLOWRUNFILE::kInlineRuns) {
@@ -309,13 +317,18 @@ void ClearTriggerFlags(cFlowChara& chara) {
     if (!run.m_bRunning) MarkWords(FiledRuns(chara))[i >> 6] &= ~(uint64_t{1} << (i & 63));
   }
   FLOWNUMBERFLAGS& nf = chara.FlowNumbers();
+  nf.m_nTriedKinds = 0;
   if (nf.m_bSomeStartedThisFrame) {
     nf.m_bSomeStartedThisFrame = 0;
     for (uint8_t& b : nf.m_abyStartedThisFrame) b = 0;
   }
 }
 
-void TriggerFlows(cFlowChara& chara, int nTrigger) {
+namespace {
+
+// The walk of the runs filed under the trigger; out of line, so that a
+// raise that finds them all tried stays a few instructions.
+[[gnu::noinline]] void TriggerFiledRuns(cFlowChara& chara, int nTrigger) {
   g_FlowContext.m_lpCurChara = &chara;
   cVector<cFlowRun>& vRun = chara.FlowRuns();
   // The runs filed under the trigger, in list order. The commands of a
@@ -326,6 +339,10 @@ void TriggerFlows(cFlowChara& chara, int nTrigger) {
   FLOWRUNFILE& f = nf.m_RunFile;
   const FLOWRUNLISTS& l = nf.m_RunLists;
   const bool bFiled = nTrigger >= 0 && static_cast<size_t>(nTrigger) < TRIGGER_KINDS;
+  // Without the retrigger setting, a trigger whose runs were all tried
+  // since the marks were cleared has nothing left to start.
+  const uint32_t nKindBit = TriedKindBit(nTrigger);
+  bool bAllTried = nKindBit != 0;
   // A few runs are found by their kinds kept in the file, many by the
   // runs filed under the trigger.
   const bool bInline = bFiled && f.nRuns <= FLOWRUNFILE::kInlineRuns;
@@ -353,7 +370,10 @@ void TriggerFlows(cFlowChara& chara, int nTrigger) {
     // A run the file gives has a flow of the trigger (the file is made
     // again whenever a run's flow changes).
     if (bWhole && (!run.m_lpFlow || run.m_lpFlow->m_byTrigger != nTrigger)) continue;
-    if (run.m_bDeleted) continue;
+    if (run.m_bDeleted) {
+      bAllTried = false;
+      continue;
+    }
     // Without the project's retrigger setting a run is raised once until
     // its mark is cleared; with it, by every raise of its trigger.
     if (run.m_bTried && !g_System.m_bRetrigger) continue;
@@ -368,9 +388,25 @@ void TriggerFlows(cFlowChara& chara, int nTrigger) {
     run.m_nTriggerKey = chara.FirstPressedKeyHistory();
     StartFlow(run);
   }
+  // The walk went through the file as it stands (a filing on the way would
+  // have turned it into the whole-list walk).
+  if (bAllTried && !bWhole) nf.m_nTriedKinds |= nKindBit;
   g_FlowContext.m_lpCurChara = nullptr;
   g_FlowContext.m_lpCurFlow = nullptr;
   g_FlowContext.m_lpCurCommand = nullptr;
+}
+
+}  // namespace
+
+void TriggerFlows(cFlowChara& chara, int nTrigger) {
+  const FLOWNUMBERFLAGS& nf = chara.FlowNumbers();
+  if ((nf.m_nTriedKinds & TriedKindBit(nTrigger)) && FileFits(nf.m_RunFile, chara.FlowRuns())) {
+    g_FlowContext.m_lpCurChara = nullptr;
+    g_FlowContext.m_lpCurFlow = nullptr;
+    g_FlowContext.m_lpCurCommand = nullptr;
+    return;
+  }
+  TriggerFiledRuns(chara, nTrigger);
 }
 
 void RunCharaFlows(cFlowChara& chara, int bDied) {

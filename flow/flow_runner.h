@@ -102,6 +102,10 @@ struct FLOWNUMBERFLAGS {
   // Some run of the list as last filed holds a lead-in schedule (the filing
   // sets it; a run's schedule is made only with the run).
   uint8_t m_bSomeLeadIn = 0;
+  // A bit per trigger kind below 32 whose every run of the file is tried
+  // since the marks were last cleared: raising it again looks at nothing.
+  // Cleared with the marks and by every filing.
+  uint32_t m_nTriedKinds = 0;
   FLOWRUNFILE m_RunFile;
   FLOWRUNLISTS m_RunLists;
   uint8_t m_abyStarted[FLOW_STOP_NUMBER_COUNT]{};

@@ -338,6 +338,34 @@ TEST_F(FlowRunnerTest, RaisingATriggerLooksAtItsOwnFlowsOnly) {
   for (const cFlowRun& r : m_Chara.m_vRun) ASSERT_EQ(r.m_bRunning, 1);
 }
 
+// A trigger raised again in the frame finds its runs tried and starts
+// nothing, until the marks are cleared; runs built anew in the middle of the
+// frame are raised at once, each list length alike.
+TEST_F(FlowRunnerTest, ARaiseAfterEveryRunWasTriedStartsOnlyRunsBuiltSince) {
+  for (size_t nIdle : {size_t{0}, FLOWRUNFILE::kInlineRuns}) {
+    SCOPED_TRACE(nIdle);
+    cVector<cEdFlow> vFlow{MakeFlow(FlowTrigger::Always, {{0, 0}})};
+    vFlow.resize(1 + nIdle, MakeFlow(FlowTrigger::Died, {{1, 0}}));
+    Build(vFlow, 1);
+    ClearTriggerFlags(m_Chara);
+    TriggerFlows(m_Chara, FlowTrigger::Always);
+    ASSERT_EQ(m_Chara.m_vRun[0].m_bRunning, 1);
+    RunCharaFlows(m_Chara, 0);  // the one-command flow ends
+    ASSERT_EQ(m_Chara.m_vRun[0].m_bRunning, 0);
+    TriggerFlows(m_Chara, FlowTrigger::Always);
+    EXPECT_EQ(m_Chara.m_vRun[0].m_bRunning, 0);
+    vFlow.push_back(MakeFlow(FlowTrigger::Always, {{0, 0}}));
+    Build(vFlow, 1);
+    TriggerFlows(m_Chara, FlowTrigger::Always);
+    EXPECT_EQ(m_Chara.m_vRun[0].m_bRunning, 1);
+    EXPECT_EQ(m_Chara.m_vRun.back().m_bRunning, 1);
+    RunCharaFlows(m_Chara, 0);
+    ClearTriggerFlags(m_Chara);
+    TriggerFlows(m_Chara, FlowTrigger::Always);
+    EXPECT_EQ(m_Chara.m_vRun[0].m_bRunning, 1);
+  }
+}
+
 // Charas of few runs keep their runs' triggers and marks in the file itself,
 // longer ones in lists: on both sides of each bound every flow of the
 // trigger starts, and each one running is stepped in every sub-step.
