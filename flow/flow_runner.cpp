@@ -287,10 +287,13 @@ void StopFlowForever(cFlowRun& run, cFlowChara& chara) {
 
 void FlowRunsChanged(cFlowChara& chara) { chara.FlowNumbers().m_RunFile.nGeneration = 0; }
 
-size_t NextMarkedRun(cFlowChara& chara, size_t i) {
-  const size_t n = chara.FlowRuns().size();
-  if (i >= n) return n;
-  FLOWNUMBERFLAGS& nf = FiledRuns(chara);
+namespace {
+
+// The next marked run from i on (i below the list's size) among many runs,
+// or with the list to file anew.
+[[gnu::noinline]] size_t NextMarkedFiled(FLOWNUMBERFLAGS& nf, cVector<cFlowRun>& vRun, size_t i) {
+  const size_t n = vRun.size();
+  if (!FileFits(nf.m_RunFile, vRun)) FileRuns(nf, vRun);
   const uint64_t* pWords = MarkWords(nf);
   const size_t nWords = MarkWordCount(nf.m_RunFile);
   size_t w = i >> 6;
@@ -301,6 +304,22 @@ size_t NextMarkedRun(cFlowChara& chara, size_t i) {
   }
   return std::min(n, (w << 6) + static_cast<size_t>(std::countr_zero(bits)));
 }
+
+// The next marked run from i on, or the list's end. A filed chara of few
+// runs finds it in the file's one word.
+[[gnu::always_inline]] inline size_t NextMarked(FLOWNUMBERFLAGS& nf, cVector<cFlowRun>& vRun, size_t i) {
+  const size_t n = vRun.size();
+  if (i >= n) return n;
+  if (n <= FLOWRUNFILE::kInlineMarks && FileFits(nf.m_RunFile, vRun)) {
+    const uint64_t bits = nf.m_RunFile.nMarked & (~uint64_t{0} << i);
+    return bits == 0 ? n : std::min(n, static_cast<size_t>(std::countr_zero(bits)));
+  }
+  return NextMarkedFiled(nf, vRun, i);
+}
+
+}  // namespace
+
+size_t NextMarkedRun(cFlowChara& chara, size_t i) { return NextMarked(chara.FlowNumbers(), chara.FlowRuns(), i); }
 
 bool SomeRunHasLeadIn(cFlowChara& chara) {
   // An empty list is not filed, as the marked walks do not file it.
@@ -416,12 +435,13 @@ void RunCharaFlows(cFlowChara& chara, int bDied) {
   // a chara that falls into a pit, is squeezed or ends itself fires no
   // last shot. An ordinary update goes on until the HP runs out.
   const bool bDead = bDied != 0;
+  FLOWNUMBERFLAGS& nf = chara.FlowNumbers();
   // The marked runs hold every running one.
-  for (size_t i = NextMarkedRun(chara, 0); i < vRun.size(); i = NextMarkedRun(chara, i + 1)) {
+  for (size_t i = NextMarked(nf, vRun, 0); i < vRun.size(); i = NextMarked(nf, vRun, i + 1)) {
     cFlowRun& run = vRun[i];
     // A run state deleted earlier in this pass waits for its removal below.
     if (!run.m_bRunning || run.m_bPaused || run.m_bStopForever || run.m_bDeleted) continue;
-    const int nTrigger = FiledTrigger(chara.FlowNumbers().m_RunFile, vRun, i);
+    const int nTrigger = FiledTrigger(nf.m_RunFile, vRun, i);
     if (bDead && nTrigger != FlowTrigger::Died) continue;
     if (run.m_vCommand.empty() || RunFlow(run) == 1) StopFlow(run, chara);
     if (chara.IsRemoved() || (!bDead && nTrigger != FlowTrigger::Died && chara.Status(CharaStatus::Hp) < 1)) break;
@@ -429,7 +449,6 @@ void RunCharaFlows(cFlowChara& chara, int bDied) {
   g_FlowContext.m_lpCurChara = nullptr;
   g_FlowContext.m_lpCurFlow = nullptr;
   g_FlowContext.m_lpCurCommand = nullptr;
-  FLOWNUMBERFLAGS& nf = chara.FlowNumbers();
   if (nf.m_bSomeDeleted) {
     nf.m_bSomeDeleted = 0;
     std::erase_if(vRun, [](const cFlowRun& r) { return r.m_bDeleted != 0; });
