@@ -386,21 +386,14 @@ int SettleAfterBlockCharas(cChara& c, bool bTouched, bool bLanded, E&& enclosed)
   return 0;
 }
 
-}  // namespace
+// A walker's settling on a stage (or at a moment) without block charas:
+// nothing to meet, no carrier to find, and nothing encloses it.
+[[gnu::noinline]] int SettleWithoutBlockCharas(cChara& c) {
+  return SettleAfterBlockCharas(c, false, false, [] { return false; });
+}
 
-int CollideWithBlockCharas(cChara& c, CHARALIST& list) {
-  if (PassesBlocks(c)) return 0;
-  // Pushes of the block map count with those of block charas.
-  c.m_bPushedRight |= c.m_bTouchLeft;
-  c.m_bPushedLeft |= c.m_bTouchRight;
-  c.m_bPushedDown |= c.m_bTouchTop;
-  c.m_bPushedUp |= c.m_bTouchBottom;
-  if (c.m_nNoGravity) return CollideFlier(c, list);
-  // A stage (or a moment) without block charas: nothing to meet, no carrier
-  // to find, and nothing encloses the chara.
-  if (RosterServes(list) && s_Roster.nLive == 0)
-    return SettleAfterBlockCharas(c, false, false, [] { return false; });
-
+// A walker's meeting with the block charas near it.
+[[gnu::noinline]] int CollideWalker(cChara& c, CHARALIST& list) {
   const double B = SpeedDivisor();
   const double dFallThreshold = 2.0 / B, dOverlapThreshold = 0.4 / B;
   const double adEntry[4] = {c.m_dSavedBox[0], c.m_dSavedBox[1], c.m_dSavedBox[2], c.m_dSavedBox[3]};
@@ -560,6 +553,24 @@ int CollideWithBlockCharas(cChara& c, CHARALIST& list) {
                             now.dBottom == box.dBottom && near.Holds();
     return bNearHolds ? bInArea && Enclosed(c, adEntry, &near) : IsEnclosedByBlockCharas(c, adEntry) != 0;
   });
+}
+
+}  // namespace
+
+int CollideWithBlockCharas(cChara& c, CHARALIST& list) {
+  if (PassesBlocks(c)) return 0;
+  // Pushes of the block map count with those of block charas.
+  c.m_bPushedRight |= c.m_bTouchLeft;
+  c.m_bPushedLeft |= c.m_bTouchRight;
+  c.m_bPushedDown |= c.m_bTouchTop;
+  c.m_bPushedUp |= c.m_bTouchBottom;
+  if (c.m_nNoGravity) return CollideFlier(c, list);
+  if (RosterServes(list) && s_Roster.nLive == 0) {
+    // Unpushed and riding nothing, there is nothing to settle either.
+    if (!c.m_bPushedLeft && !c.m_bPushedRight && !c.m_bPushedUp && !c.m_bPushedDown && !c.m_bRidingChara) return 0;
+    return SettleWithoutBlockCharas(c);
+  }
+  return CollideWalker(c, list);
 }
 
 void PushOutAlongAxis(cChara& c, CHARALIST& list, int nAxis) {
