@@ -398,10 +398,30 @@ int RecheckX(cStageContext& ctx, T& obj) {
   return ctx.HitLeftWall(obj) == 2 ? 2 : 0;
 }
 
+// The floor's key of the last vertical move whose floor and ceiling scans
+// were both kept as clean, and the ceiling's row: the recheck that follows
+// the move on the same box meets nothing again, asked without the table.
+// A key says all that decided its scan, so the pair holds for whatever
+// object asks it (game thread only).
+struct CLEANPAIR {
+  SCANKEY floor{};
+  int yTop = 0;
+};
+CLEANPAIR s_CleanPairY;
+
 template <class T>
 int MoveY(cStageContext& ctx, T& obj) {
   if (PassesBlocks(obj)) return 0;
-  if (BLOCKCONTACT* c = obj.Contact()) c->m_lpFloorBlock = nullptr;
+  BLOCKCONTACT* c = obj.Contact();
+  if (c) c->m_lpFloorBlock = nullptr;
+  // Both edges kept as clean: the air time is all that either order does.
+  const int xl = TruncToInt(obj.m_dX), xr = TruncToInt(obj.m_dRight), yt = TruncToInt(obj.m_dY);
+  SCANKEY floor, ceiling;
+  const SCANKEY& ef = CleanSlot(ctx, obj, c, xl, xr, TruncToInt(obj.m_dBottom), floor);
+  if (ef == floor && CleanSlot(ctx, obj, c, xl, xr, yt, ceiling) == ceiling) {
+    s_CleanPairY = {floor, yt};
+    return CountAir(ctx, obj, c);
+  }
   const bool bFloorFirst = FixedBlockOrder(obj) || obj.m_dSpeedY > 0.0;
   if (bFloorFirst) {
     if (ctx.HitFloorBlock(obj) == 2) return 2;
@@ -414,6 +434,12 @@ int MoveY(cStageContext& ctx, T& obj) {
 template <class T>
 int RecheckY(cStageContext& ctx, T& obj) {
   if (PassesBlocks(obj)) return 0;
+  const int yt = TruncToInt(obj.m_dY);
+  if (yt == s_CleanPairY.yTop) {
+    const SCANKEY floor{cBlockMap::Changes(), TruncToInt(obj.m_dX), TruncToInt(obj.m_dRight), TruncToInt(obj.m_dBottom),
+                        obj.m_nBoxW0, obj.m_nBoxH0, ScaleOf(obj.Contact()), obj.m_nSide, ctx.RowShift()};
+    if (floor == s_CleanPairY.floor) return 0;
+  }
   if (FloorEdge(ctx, obj, false) == 2) return 2;
   return CeilingEdge(ctx, obj) == 2 ? 2 : 0;
 }

@@ -242,6 +242,40 @@ TEST_F(BlockMovesTest, ABlockPutWhereAScanMetNothingIsMetAtOnce) {
   }
 }
 
+// The recheck after a vertical move whose two scans met nothing asks again
+// once the map changed: a block put under the floor or over the ceiling
+// since the move is met.
+TEST_F(BlockMovesTest, TheRecheckAfterACleanVerticalMoveMeetsABlockPutSince) {
+  Start(MakeBlockStage(20, 15, 10));
+  const struct {
+    const char* pszEdge;
+    int col, row;
+    int cTestChara::*pTouch;
+    double (*pfnEdge)(const cTestChara&);
+    double dEdge;
+  } cases[] = {
+      {"floor", 11, 7, &cTestChara::m_bTouchBottom, [](const cTestChara& o) -> double { return o.m_dBottom; },
+       CellPx(7) - 1},
+      {"ceiling", 14, 6, &cTestChara::m_bTouchTop, [](const cTestChara& o) -> double { return o.m_dY; }, CellPx(7)},
+  };
+  for (const auto& e : cases) {
+    SCOPED_TRACE(e.pszEdge);
+    cTestChara c;
+    Place(c, CellPx(e.col) + 8, CellPx(6) + 20, 16, 24, 1, 0);  // rows 6 and 7
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(m_Ctx.BlockMoveY(c), 0);
+    EXPECT_EQ(m_Ctx.BlockRecheckY(c), 0);
+    cEdBlock b;
+    b.SetDefaults();
+    b.m_nImageIndex = 1;
+    b.m_nHitKind = BLOCKHIT_SOLID;
+    const size_t i = (static_cast<size_t>(e.row + STAGE_MARGIN_CELLS) << m_Ctx.RowShift()) + e.col + STAGE_MARGIN_CELLS;
+    ASSERT_NE(g_vBlockMap.Put(i, b), nullptr);
+    EXPECT_EQ(m_Ctx.BlockRecheckY(c), 0);
+    EXPECT_TRUE(c.*e.pTouch);
+    EXPECT_EQ(e.pfnEdge(c), e.dEdge);
+  }
+}
+
 TEST_F(BlockMovesTest, ProbesOutsideTheMapMeetNothing) {
   Start(MakeBlockStage(20, 15, 10));
   cTestChara c;
