@@ -177,25 +177,18 @@ SCANKEY s_aClean[size_t{1} << kCleanScanBits] = {};
   return s_aClean[h >> (32 - kCleanScanBits)];
 }
 
-// Whether the edge's scan is kept as clean: it meets nothing. Asked inline
-// at each check's entry, so that a check that meets nothing costs no more
-// than this.
-[[gnu::always_inline]] inline bool KeptClean(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x1,
-                                             int x2, int y) {
-  SCANKEY key;
-  return CleanSlot(ctx, obj, c, x1, x2, y, key) == key;
-}
+// Scans made that were not kept as clean, all told: a check whose scans
+// left it unchanged met nothing and changed nothing.
+uint64_t s_nUnclean = 0;
 
-// The edge's cell and kind, {null, 0} at once when its scan is kept as
-// clean; a clean scan is kept.
-[[gnu::always_inline]] inline EDGEHIT ScanOnce(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x1,
-                                               int x2, int y) {
-  SCANKEY key;
-  SCANKEY& e = CleanSlot(ctx, obj, c, x1, x2, y, key);
-  if (e == key) return {nullptr, 0};
+// The edge's scan, made (its key's entry did not hold it): kept in the
+// entry when it met nothing and every cell's kind was its word's.
+[[gnu::always_inline]] inline EDGEHIT ScanKeep(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x1,
+                                               int x2, int y, SCANKEY& e, const SCANKEY& key) {
   bool bAllFixed = true;
   const EDGEHIT hit = RowScan(ctx, obj, c, x1, x2, y, bAllFixed);
   if (hit.nKind == 0 && bAllFixed) e = key;
+  else ++s_nUnclean;
   return hit;
 }
 
@@ -217,11 +210,11 @@ const cStageBlock* FootCell(const cStageContext& ctx, const cGameObj& obj, const
 }
 
 template <class T>
-[[gnu::noinline]] int SideWallScan(const cStageContext& ctx, T& obj, bool bLeft) {
+[[gnu::noinline]] int SideWallScan(const cStageContext& ctx, T& obj, bool bLeft, SCANKEY& e, const SCANKEY& key) {
   BLOCKCONTACT* c = obj.Contact();
   const int x = TruncToInt(bLeft ? obj.m_dX : obj.m_dRight);
   const int y = TruncToInt(obj.m_dY);
-  const int nKind = ScanOnce(ctx, obj, c, x, x, y).nKind;
+  const int nKind = ScanKeep(ctx, obj, c, x, x, y, e, key).nKind;
   if (nKind == 0) return 0;
   if (nKind == 2 && obj.m_nType != 1) return 2;
   if (nKind != 1 && nKind != 2) return 0;
@@ -310,13 +303,11 @@ template <class T>
 }
 
 template <class T>
-[[gnu::noinline]] int FloorEdgeScan(cStageContext& ctx, T& obj, bool bCountAir) {
+[[gnu::noinline]] int FloorEdgeScan(cStageContext& ctx, T& obj, bool bCountAir, SCANKEY& e, const SCANKEY& key) {
   BLOCKCONTACT* c = obj.Contact();
   const int yb = TruncToInt(obj.m_dBottom);
   const int xl = TruncToInt(obj.m_dX), xr = TruncToInt(obj.m_dRight);
-  // A kept clean scan gives no cell: air leaves no floor block whatever
-  // cell the scan chose.
-  const EDGEHIT hit = ScanOnce(ctx, obj, c, xl, xr, yb);
+  const EDGEHIT hit = ScanKeep(ctx, obj, c, xl, xr, yb, e, key);
   const int nKind = hit.nKind;
   // The recheck after a landing finds the air just above the floor: it
   // leaves the floor block the landing found, so that the block's effect
@@ -344,11 +335,11 @@ template <class T>
 }
 
 template <class T>
-[[gnu::noinline]] int CeilingEdgeScan(const cStageContext& ctx, T& obj) {
+[[gnu::noinline]] int CeilingEdgeScan(const cStageContext& ctx, T& obj, SCANKEY& e, const SCANKEY& key) {
   const int yt = TruncToInt(obj.m_dY);
   const int xl = TruncToInt(obj.m_dX), xr = TruncToInt(obj.m_dRight);
   const BLOCKCONTACT* c = obj.Contact();
-  const int nKind = ScanOnce(ctx, obj, c, xl, xr, yt).nKind;
+  const int nKind = ScanKeep(ctx, obj, c, xl, xr, yt, e, key).nKind;
   if (nKind == 2 && obj.m_nType != 1) return 2;
   if (nKind != 1 && nKind != 2) return 0;
   if (EndsOnBlocks(obj)) return 2;
@@ -357,45 +348,82 @@ template <class T>
 }
 
 // Each check's front: an edge whose scan is kept as clean meets nothing,
-// and only the floor's has anything to do then (the air time).
+// and only the floor's has anything to do then (the air time). The scan
+// and what it meets are out of line, handed the key and its entry.
 template <class T>
 [[gnu::always_inline]] inline int SideWall(const cStageContext& ctx, T& obj, bool bLeft) {
   const int x = TruncToInt(bLeft ? obj.m_dX : obj.m_dRight);
-  if (KeptClean(ctx, obj, obj.Contact(), x, x, TruncToInt(obj.m_dY))) return 0;
-  return SideWallScan(ctx, obj, bLeft);
+  SCANKEY key;
+  SCANKEY& e = CleanSlot(ctx, obj, obj.Contact(), x, x, TruncToInt(obj.m_dY), key);
+  if (e == key) return 0;
+  return SideWallScan(ctx, obj, bLeft, e, key);
 }
 
 template <class T>
 [[gnu::always_inline]] inline int FloorEdge(cStageContext& ctx, T& obj, bool bCountAir) {
   BLOCKCONTACT* c = obj.Contact();
-  if (KeptClean(ctx, obj, c, TruncToInt(obj.m_dX), TruncToInt(obj.m_dRight), TruncToInt(obj.m_dBottom)))
-    return bCountAir ? CountAir(ctx, obj, c) : 0;
-  return FloorEdgeScan(ctx, obj, bCountAir);
+  SCANKEY key;
+  SCANKEY& e = CleanSlot(ctx, obj, c, TruncToInt(obj.m_dX), TruncToInt(obj.m_dRight), TruncToInt(obj.m_dBottom), key);
+  if (e == key) return bCountAir ? CountAir(ctx, obj, c) : 0;
+  return FloorEdgeScan(ctx, obj, bCountAir, e, key);
 }
 
 template <class T>
 [[gnu::always_inline]] inline int CeilingEdge(const cStageContext& ctx, T& obj) {
-  if (KeptClean(ctx, obj, obj.Contact(), TruncToInt(obj.m_dX), TruncToInt(obj.m_dRight), TruncToInt(obj.m_dY))) return 0;
-  return CeilingEdgeScan(ctx, obj);
+  SCANKEY key;
+  SCANKEY& e = CleanSlot(ctx, obj, obj.Contact(), TruncToInt(obj.m_dX), TruncToInt(obj.m_dRight), TruncToInt(obj.m_dY), key);
+  if (e == key) return 0;
+  return CeilingEdgeScan(ctx, obj, e, key);
+}
+
+// Both side walls of a box kept as clean, as one entry of the table: the
+// key of the row scan from the left wall's column to the right's, its scale
+// negated (a scan's is never below 1), so that no edge's key equals it; it
+// is filed apart from that row scan's entry.
+[[gnu::always_inline]] inline SCANKEY& WallsSlot(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c,
+                                                 int xl, int xr, int y, SCANKEY& key) {
+  key = SCANKEY{cBlockMap::Changes(), xl, xr, y, obj.m_nBoxW0, obj.m_nBoxH0, -ScaleOf(c), obj.m_nSide, ctx.RowShift()};
+  const uint32_t h = (static_cast<uint32_t>(xl) * 0x9E3779B1u ^ static_cast<uint32_t>(xr) * 0x85EBCA77u ^
+                      static_cast<uint32_t>(y) * 0xC2B2AE3Du) * 0x27D4EB2Fu + 0x165667B1u;
+  return s_aClean[h >> (32 - kCleanScanBits)];
+}
+
+// The two side walls' checks: nothing when both scans are kept as clean;
+// otherwise the checks themselves, and the pair kept when both met nothing
+// and changed nothing (the box, and so the pair's key, as they were).
+template <class T, class F>
+[[gnu::always_inline]] inline int BothWalls(const cStageContext& ctx, T& obj, F&& checks) {
+  const int xl = TruncToInt(obj.m_dX), xr = TruncToInt(obj.m_dRight), y = TruncToInt(obj.m_dY);
+  SCANKEY key;
+  SCANKEY& e = WallsSlot(ctx, obj, obj.Contact(), xl, xr, y, key);
+  if (e == key) return 0;
+  const uint64_t nUnclean = s_nUnclean;
+  const int r = checks();
+  if (r == 0 && s_nUnclean == nUnclean) e = key;
+  return r;
 }
 
 template <class T>
 int MoveX(cStageContext& ctx, T& obj) {
   if (PassesBlocks(obj)) return 0;
-  const bool bRightFirst = FixedBlockOrder(obj) || obj.m_dSpeedX > 0.0;
-  if (bRightFirst) {
-    if (ctx.HitRightWall(obj) == 2) return 2;
-    return ctx.HitLeftWall(obj) == 2 ? 2 : 0;
-  }
-  if (ctx.HitLeftWall(obj) == 2) return 2;
-  return ctx.HitRightWall(obj) == 2 ? 2 : 0;
+  return BothWalls(ctx, obj, [&] {
+    const bool bRightFirst = FixedBlockOrder(obj) || obj.m_dSpeedX > 0.0;
+    if (bRightFirst) {
+      if (ctx.HitRightWall(obj) == 2) return 2;
+      return ctx.HitLeftWall(obj) == 2 ? 2 : 0;
+    }
+    if (ctx.HitLeftWall(obj) == 2) return 2;
+    return ctx.HitRightWall(obj) == 2 ? 2 : 0;
+  });
 }
 
 template <class T>
 int RecheckX(cStageContext& ctx, T& obj) {
   if (PassesBlocks(obj)) return 0;
-  if (ctx.HitRightWall(obj) == 2) return 2;
-  return ctx.HitLeftWall(obj) == 2 ? 2 : 0;
+  return BothWalls(ctx, obj, [&] {
+    if (ctx.HitRightWall(obj) == 2) return 2;
+    return ctx.HitLeftWall(obj) == 2 ? 2 : 0;
+  });
 }
 
 // The floor's key of the last vertical move whose floor and ceiling scans
@@ -417,18 +445,31 @@ int MoveY(cStageContext& ctx, T& obj) {
   // Both edges kept as clean: the air time is all that either order does.
   const int xl = TruncToInt(obj.m_dX), xr = TruncToInt(obj.m_dRight), yt = TruncToInt(obj.m_dY);
   SCANKEY floor, ceiling;
-  const SCANKEY& ef = CleanSlot(ctx, obj, c, xl, xr, TruncToInt(obj.m_dBottom), floor);
-  if (ef == floor && CleanSlot(ctx, obj, c, xl, xr, yt, ceiling) == ceiling) {
+  SCANKEY& ef = CleanSlot(ctx, obj, c, xl, xr, TruncToInt(obj.m_dBottom), floor);
+  SCANKEY& ec = CleanSlot(ctx, obj, c, xl, xr, yt, ceiling);
+  const bool bFloorKept = ef == floor, bCeilingKept = ec == ceiling;
+  if (bFloorKept && bCeilingKept) {
     s_CleanPairY = {floor, yt};
     return CountAir(ctx, obj, c);
   }
+  // The edge checked second reads the box as the first left it: the keys
+  // made above serve while every scan was clean (nothing met, nothing
+  // moved); after one that was not, the check starts afresh.
+  const uint64_t nUnclean = s_nUnclean;
+  auto Floor = [&] {
+    if (s_nUnclean != nUnclean) return ctx.HitFloorBlock(obj);
+    return bFloorKept ? CountAir(ctx, obj, c) : FloorEdgeScan(ctx, obj, true, ef, floor);
+  };
+  auto Ceiling = [&] {
+    if (s_nUnclean != nUnclean) return ctx.HitCeilingBlock(obj);
+    return bCeilingKept ? 0 : CeilingEdgeScan(ctx, obj, ec, ceiling);
+  };
   const bool bFloorFirst = FixedBlockOrder(obj) || obj.m_dSpeedY > 0.0;
-  if (bFloorFirst) {
-    if (ctx.HitFloorBlock(obj) == 2) return 2;
-    return ctx.HitCeilingBlock(obj) == 2 ? 2 : 0;
-  }
-  if (ctx.HitCeilingBlock(obj) == 2) return 2;
-  return ctx.HitFloorBlock(obj) == 2 ? 2 : 0;
+  int r = 0;
+  if (bFloorFirst) r = Floor() == 2 || Ceiling() == 2 ? 2 : 0;
+  else r = Ceiling() == 2 || Floor() == 2 ? 2 : 0;
+  if (r == 0 && s_nUnclean == nUnclean) s_CleanPairY = {floor, yt};
+  return r;
 }
 
 template <class T>

@@ -242,37 +242,55 @@ TEST_F(BlockMovesTest, ABlockPutWhereAScanMetNothingIsMetAtOnce) {
   }
 }
 
-// The recheck after a vertical move whose two scans met nothing asks again
-// once the map changed: a block put under the floor or over the ceiling
-// since the move is met.
-TEST_F(BlockMovesTest, TheRecheckAfterACleanVerticalMoveMeetsABlockPutSince) {
+// A move whose two scans of an axis met nothing keeps them as one, and its
+// recheck of the same box asks the pair; once the map changed both ask
+// again: a block put since on any edge is met.
+TEST_F(BlockMovesTest, TheRecheckAfterACleanMoveMeetsABlockPutSince) {
   Start(MakeBlockStage(20, 15, 10));
+  using CHECK = int (cStageContext::*)(cGameObj&);
   const struct {
     const char* pszEdge;
-    int col, row;
+    double x, y;   // the 16 × 24 box's place
+    int col, row;  // where the block is put
+    CHECK pfnMove, pfnRecheck;
     int cTestChara::*pTouch;
     double (*pfnEdge)(const cTestChara&);
-    double dEdge;
+    double dEdge;  // where the block puts that edge
   } cases[] = {
-      {"floor", 11, 7, &cTestChara::m_bTouchBottom, [](const cTestChara& o) -> double { return o.m_dBottom; },
-       CellPx(7) - 1},
-      {"ceiling", 14, 6, &cTestChara::m_bTouchTop, [](const cTestChara& o) -> double { return o.m_dY; }, CellPx(7)},
+      {"floor", CellPx(11) + 8, CellPx(6) + 20, 11, 7, &cStageContext::BlockMoveY, &cStageContext::BlockRecheckY,
+       &cTestChara::m_bTouchBottom, [](const cTestChara& o) -> double { return o.m_dBottom; }, CellPx(7) - 1},
+      {"ceiling", CellPx(14) + 8, CellPx(6) + 20, 14, 6, &cStageContext::BlockMoveY, &cStageContext::BlockRecheckY,
+       &cTestChara::m_bTouchTop, [](const cTestChara& o) -> double { return o.m_dY; }, CellPx(7)},
+      {"right", CellPx(5) + 20, CellPx(6) + 16, 6, 7, &cStageContext::BlockMoveX, &cStageContext::BlockRecheckX,
+       &cTestChara::m_bTouchRight, [](const cTestChara& o) -> double { return o.m_dRight; }, CellPx(6) - 1},
+      {"left", CellPx(8) + 20, CellPx(6) + 16, 8, 6, &cStageContext::BlockMoveX, &cStageContext::BlockRecheckX,
+       &cTestChara::m_bTouchLeft, [](const cTestChara& o) -> double { return o.m_dX; }, CellPx(9)},
   };
   for (const auto& e : cases) {
     SCOPED_TRACE(e.pszEdge);
     cTestChara c;
-    Place(c, CellPx(e.col) + 8, CellPx(6) + 20, 16, 24, 1, 0);  // rows 6 and 7
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(m_Ctx.BlockMoveY(c), 0);
-    EXPECT_EQ(m_Ctx.BlockRecheckY(c), 0);
+    Place(c, e.x, e.y, 16, 24, 1, 0);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ((m_Ctx.*e.pfnMove)(c), 0);
+    EXPECT_EQ((m_Ctx.*e.pfnRecheck)(c), 0);
+    EXPECT_FALSE(c.*e.pTouch);
     cEdBlock b;
     b.SetDefaults();
     b.m_nImageIndex = 1;
     b.m_nHitKind = BLOCKHIT_SOLID;
     const size_t i = (static_cast<size_t>(e.row + STAGE_MARGIN_CELLS) << m_Ctx.RowShift()) + e.col + STAGE_MARGIN_CELLS;
     ASSERT_NE(g_vBlockMap.Put(i, b), nullptr);
-    EXPECT_EQ(m_Ctx.BlockRecheckY(c), 0);
+    EXPECT_EQ((m_Ctx.*e.pfnRecheck)(c), 0);
     EXPECT_TRUE(c.*e.pTouch);
     EXPECT_EQ(e.pfnEdge(c), e.dEdge);
+    // A check that met the block keeps nothing: back in place, the block is
+    // met every time.
+    for (int k = 0; k < 4; ++k) {
+      cTestChara again;
+      Place(again, e.x, e.y, 16, 24, 1, 0);
+      EXPECT_EQ((m_Ctx.*(k % 2 ? e.pfnRecheck : e.pfnMove))(again), 0);
+      EXPECT_TRUE(again.*e.pTouch) << k;
+      EXPECT_EQ(e.pfnEdge(again), e.dEdge) << k;
+    }
   }
 }
 
