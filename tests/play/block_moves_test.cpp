@@ -14,6 +14,15 @@ namespace {
 
 class BlockMovesTest : public cPlayFixture {
  protected:
+  // A solid block put into the map in play, at a cell of the stage.
+  bool PutSolidBlock(int col, int row) {
+    cEdBlock b;
+    b.SetDefaults();
+    b.m_nImageIndex = 1;
+    b.m_nHitKind = BLOCKHIT_SOLID;
+    const size_t i = (static_cast<size_t>(row + STAGE_MARGIN_CELLS) << m_Ctx.RowShift()) + col + STAGE_MARGIN_CELLS;
+    return g_vBlockMap.Put(i, b) != nullptr;
+  }
   // Falls (gravity, step, floor and ceiling) until the chara stops or the
   // check gives 2; the result of the last check.
   int Fall(cTestChara& c, int nMaxSteps = 5000) {
@@ -230,12 +239,7 @@ TEST_F(BlockMovesTest, ABlockPutWhereAScanMetNothingIsMetAtOnce) {
     Place(c, e.x, e.y, 16, 24, 1, 0);
     for (int i = 0; i < 2; ++i) EXPECT_EQ((m_Ctx.*e.pfnCheck)(c), 0);
     EXPECT_FALSE(c.*e.pTouch);
-    cEdBlock b;
-    b.SetDefaults();
-    b.m_nImageIndex = 1;
-    b.m_nHitKind = BLOCKHIT_SOLID;
-    const size_t i = (static_cast<size_t>(e.row + STAGE_MARGIN_CELLS) << m_Ctx.RowShift()) + e.col + STAGE_MARGIN_CELLS;
-    ASSERT_NE(g_vBlockMap.Put(i, b), nullptr);
+    ASSERT_TRUE(PutSolidBlock(e.col, e.row));
     EXPECT_EQ((m_Ctx.*e.pfnCheck)(c), 0);
     EXPECT_TRUE(c.*e.pTouch);
     EXPECT_EQ(e.pfnEdge(c), e.dEdge);
@@ -273,12 +277,7 @@ TEST_F(BlockMovesTest, TheRecheckAfterACleanMoveMeetsABlockPutSince) {
     for (int i = 0; i < 2; ++i) EXPECT_EQ((m_Ctx.*e.pfnMove)(c), 0);
     EXPECT_EQ((m_Ctx.*e.pfnRecheck)(c), 0);
     EXPECT_FALSE(c.*e.pTouch);
-    cEdBlock b;
-    b.SetDefaults();
-    b.m_nImageIndex = 1;
-    b.m_nHitKind = BLOCKHIT_SOLID;
-    const size_t i = (static_cast<size_t>(e.row + STAGE_MARGIN_CELLS) << m_Ctx.RowShift()) + e.col + STAGE_MARGIN_CELLS;
-    ASSERT_NE(g_vBlockMap.Put(i, b), nullptr);
+    ASSERT_TRUE(PutSolidBlock(e.col, e.row));
     EXPECT_EQ((m_Ctx.*e.pfnRecheck)(c), 0);
     EXPECT_TRUE(c.*e.pTouch);
     EXPECT_EQ(e.pfnEdge(c), e.dEdge);
