@@ -410,22 +410,17 @@ namespace {
   // The walk went through the file as it stands (a filing on the way would
   // have turned it into the whole-list walk).
   if (bAllTried && !bWhole) nf.m_nTriedKinds |= nKindBit;
-  g_FlowContext.m_lpCurChara = nullptr;
-  g_FlowContext.m_lpCurFlow = nullptr;
-  g_FlowContext.m_lpCurCommand = nullptr;
 }
 
 }  // namespace
 
 void TriggerFlows(cFlowChara& chara, int nTrigger) {
   const FLOWNUMBERFLAGS& nf = chara.FlowNumbers();
-  if ((nf.m_nTriedKinds & TriedKindBit(nTrigger)) && FileFits(nf.m_RunFile, chara.FlowRuns())) {
-    g_FlowContext.m_lpCurChara = nullptr;
-    g_FlowContext.m_lpCurFlow = nullptr;
-    g_FlowContext.m_lpCurCommand = nullptr;
-    return;
-  }
-  TriggerFiledRuns(chara, nTrigger);
+  if (!(nf.m_nTriedKinds & TriedKindBit(nTrigger)) || !FileFits(nf.m_RunFile, chara.FlowRuns()))
+    TriggerFiledRuns(chara, nTrigger);
+  g_FlowContext.m_lpCurChara = nullptr;
+  g_FlowContext.m_lpCurFlow = nullptr;
+  g_FlowContext.m_lpCurCommand = nullptr;
 }
 
 void RunCharaFlows(cFlowChara& chara, int bDied) {

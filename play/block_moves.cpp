@@ -168,25 +168,38 @@ SCANKEY s_aClean[size_t{1} << kCleanScanBits] = {};
   return ScanRow(ctx, obj, c, x1, x2, y, bAllFixed);
 }
 
+// The key of the scan from x1 to x2 at y of the object's box as it is now;
+// nScale is the scan's scale, or its negation for a pair of side walls.
+[[gnu::always_inline]] inline SCANKEY ScanKeyOf(const cStageContext& ctx, const cGameObj& obj, int x1, int x2, int y,
+                                                int nScale) {
+  return SCANKEY{cBlockMap::Changes(), x1, x2, y, obj.m_nBoxW0, obj.m_nBoxH0, nScale, obj.m_nSide, ctx.RowShift()};
+}
+
+// A key's place in the table, from its ends and row.
+[[gnu::always_inline]] inline uint32_t ScanHash(const SCANKEY& key) {
+  return static_cast<uint32_t>(key.x1) * 0x9E3779B1u ^ static_cast<uint32_t>(key.x2) * 0x85EBCA77u ^
+         static_cast<uint32_t>(key.y) * 0xC2B2AE3Du;
+}
+[[gnu::always_inline]] inline SCANKEY& CleanEntry(uint32_t h) { return s_aClean[h >> (32 - kCleanScanBits)]; }
+
 // The edge's key and the table's entry for it.
 [[gnu::always_inline]] inline SCANKEY& CleanSlot(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x1,
                                                  int x2, int y, SCANKEY& key) {
-  key = SCANKEY{cBlockMap::Changes(), x1, x2, y, obj.m_nBoxW0, obj.m_nBoxH0, ScaleOf(c), obj.m_nSide, ctx.RowShift()};
-  const uint32_t h = static_cast<uint32_t>(x1) * 0x9E3779B1u ^ static_cast<uint32_t>(x2) * 0x85EBCA77u ^
-                     static_cast<uint32_t>(y) * 0xC2B2AE3Du;
-  return s_aClean[h >> (32 - kCleanScanBits)];
+  key = ScanKeyOf(ctx, obj, x1, x2, y, ScaleOf(c));
+  return CleanEntry(ScanHash(key));
 }
 
 // Scans made that were not kept as clean, all told: a check whose scans
 // left it unchanged met nothing and changed nothing.
 uint64_t s_nUnclean = 0;
 
-// The edge's scan, made (its key's entry did not hold it): kept in the
-// entry when it met nothing and every cell's kind was its word's.
-[[gnu::always_inline]] inline EDGEHIT ScanKeep(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x1,
-                                               int x2, int y, SCANKEY& e, const SCANKEY& key) {
+// The edge's scan, made at the key's place (its entry did not hold it):
+// kept in the entry when it met nothing and every cell's kind was its
+// word's.
+[[gnu::always_inline]] inline EDGEHIT ScanKeep(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c,
+                                               SCANKEY& e, const SCANKEY& key) {
   bool bAllFixed = true;
-  const EDGEHIT hit = RowScan(ctx, obj, c, x1, x2, y, bAllFixed);
+  const EDGEHIT hit = RowScan(ctx, obj, c, key.x1, key.x2, key.y, bAllFixed);
   if (hit.nKind == 0 && bAllFixed) e = key;
   else ++s_nUnclean;
   return hit;
@@ -212,9 +225,7 @@ const cStageBlock* FootCell(const cStageContext& ctx, const cGameObj& obj, const
 template <class T>
 [[gnu::noinline]] int SideWallScan(const cStageContext& ctx, T& obj, bool bLeft, SCANKEY& e, const SCANKEY& key) {
   BLOCKCONTACT* c = obj.Contact();
-  const int x = TruncToInt(bLeft ? obj.m_dX : obj.m_dRight);
-  const int y = TruncToInt(obj.m_dY);
-  const int nKind = ScanKeep(ctx, obj, c, x, x, y, e, key).nKind;
+  const int nKind = ScanKeep(ctx, obj, c, e, key).nKind;
   if (nKind == 0) return 0;
   if (nKind == 2 && obj.m_nType != 1) return 2;
   if (nKind != 1 && nKind != 2) return 0;
@@ -305,9 +316,7 @@ template <class T>
 template <class T>
 [[gnu::noinline]] int FloorEdgeScan(cStageContext& ctx, T& obj, bool bCountAir, SCANKEY& e, const SCANKEY& key) {
   BLOCKCONTACT* c = obj.Contact();
-  const int yb = TruncToInt(obj.m_dBottom);
-  const int xl = TruncToInt(obj.m_dX), xr = TruncToInt(obj.m_dRight);
-  const EDGEHIT hit = ScanKeep(ctx, obj, c, xl, xr, yb, e, key);
+  const EDGEHIT hit = ScanKeep(ctx, obj, c, e, key);
   const int nKind = hit.nKind;
   // The recheck after a landing finds the air just above the floor: it
   // leaves the floor block the landing found, so that the block's effect
@@ -336,10 +345,7 @@ template <class T>
 
 template <class T>
 [[gnu::noinline]] int CeilingEdgeScan(const cStageContext& ctx, T& obj, SCANKEY& e, const SCANKEY& key) {
-  const int yt = TruncToInt(obj.m_dY);
-  const int xl = TruncToInt(obj.m_dX), xr = TruncToInt(obj.m_dRight);
-  const BLOCKCONTACT* c = obj.Contact();
-  const int nKind = ScanKeep(ctx, obj, c, xl, xr, yt, e, key).nKind;
+  const int nKind = ScanKeep(ctx, obj, obj.Contact(), e, key).nKind;
   if (nKind == 2 && obj.m_nType != 1) return 2;
   if (nKind != 1 && nKind != 2) return 0;
   if (EndsOnBlocks(obj)) return 2;
@@ -382,10 +388,8 @@ template <class T>
 // is filed apart from that row scan's entry.
 [[gnu::always_inline]] inline SCANKEY& WallsSlot(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c,
                                                  int xl, int xr, int y, SCANKEY& key) {
-  key = SCANKEY{cBlockMap::Changes(), xl, xr, y, obj.m_nBoxW0, obj.m_nBoxH0, -ScaleOf(c), obj.m_nSide, ctx.RowShift()};
-  const uint32_t h = (static_cast<uint32_t>(xl) * 0x9E3779B1u ^ static_cast<uint32_t>(xr) * 0x85EBCA77u ^
-                      static_cast<uint32_t>(y) * 0xC2B2AE3Du) * 0x27D4EB2Fu + 0x165667B1u;
-  return s_aClean[h >> (32 - kCleanScanBits)];
+  key = ScanKeyOf(ctx, obj, xl, xr, y, -ScaleOf(c));
+  return CleanEntry(ScanHash(key) * 0x27D4EB2Fu + 0x165667B1u);
 }
 
 // The two side walls' checks: nothing when both scans are kept as clean;
@@ -477,8 +481,8 @@ int RecheckY(cStageContext& ctx, T& obj) {
   if (PassesBlocks(obj)) return 0;
   const int yt = TruncToInt(obj.m_dY);
   if (yt == s_CleanPairY.yTop) {
-    const SCANKEY floor{cBlockMap::Changes(), TruncToInt(obj.m_dX), TruncToInt(obj.m_dRight), TruncToInt(obj.m_dBottom),
-                        obj.m_nBoxW0, obj.m_nBoxH0, ScaleOf(obj.Contact()), obj.m_nSide, ctx.RowShift()};
+    const SCANKEY floor = ScanKeyOf(ctx, obj, TruncToInt(obj.m_dX), TruncToInt(obj.m_dRight), TruncToInt(obj.m_dBottom),
+                                    ScaleOf(obj.Contact()));
     if (floor == s_CleanPairY.floor) return 0;
   }
   if (FloorEdge(ctx, obj, false) == 2) return 2;
