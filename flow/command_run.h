@@ -22,7 +22,7 @@ struct TARGETPOINT {
 
 class cCommandRun {
  public:
-  cEdCommand* m_lpCommand = nullptr;  // not owned
+  const cEdCommand* m_lpCommand = nullptr;  // not owned
   int32_t m_bDone = 0;
   int32_t m_nDuration = 0;    // frames, fixed when the run state is built
   int32_t m_nFramesLeft = 0;  // 0: not started (or finished)

@@ -161,20 +161,20 @@ void RunAtOnce(cFlowRun& run) {
 
 }  // namespace
 
-void BuildFlowRuns(cVector<cFlowRun>& vRun, cVector<cEdFlow>& vFlow, const FLOWTIMING& timing) {
+void BuildFlowRuns(cVector<cFlowRun>& vRun, const cVector<cEdFlow>& vFlow, const FLOWTIMING& timing) {
   vRun.clear();
   vRun.resize(vFlow.size());
   for (size_t i = 0; i < vFlow.size(); ++i) {
     cFlowRun& run = vRun[i];
-    cEdFlow& flow = vFlow[i];
+    const cEdFlow& flow = vFlow[i];
     run.m_nIndex = static_cast<int32_t>(i);
     run.m_lpFlow = &flow;
     // Tags the flow's animations; 0 is left for animations of no flow.
     run.m_nEffectTag = static_cast<int32_t>(i) + 1;
-    for (cEdKeyCondition& k : flow.m_vecKeyCondition) run.m_vKeyCondition.push_back(&k);
+    for (const cEdKeyCondition& k : flow.m_vecKeyCondition) run.m_vKeyCondition.push_back(&k);
     run.m_vCommand.resize(flow.m_vecCommand.size());
     for (size_t j = 0; j < flow.m_vecCommand.size(); ++j) {
-      cEdCommand& cmd = flow.m_vecCommand[j];
+      const cEdCommand& cmd = flow.m_vecCommand[j];
       cCommandRun& c = run.m_vCommand[j];
       c.m_lpCommand = &cmd;
       // Tenths of a second at 60 frames per second, times the frame factor.

@@ -22,7 +22,7 @@ class cFlowRun {
   // On the first run: the filing (FLOWRUNFILE) it was filed by; 0 on run
   // states built afresh, which are never filed yet.
   uint64_t m_nFileSerial = 0;
-  cEdFlow* m_lpFlow = nullptr;  // not owned
+  const cEdFlow* m_lpFlow = nullptr;  // not owned
   cVector<cCommandRun> m_vCommand;
   uint8_t m_bRunning = 0;
   uint8_t m_bPaused = 0;
@@ -44,7 +44,7 @@ class cFlowRun {
   // run without them.
   uint8_t m_bHasLeadIn = 0;
   cVector<LEADINANIME> m_vLeadIn;
-  cVector<cEdKeyCondition*> m_vKeyCondition;
+  cVector<const cEdKeyCondition*> m_vKeyCondition;
   int32_t m_nIndex = 0;
   int32_t m_bLatched = 0;
   int32_t m_nEffectTag = 0;
@@ -124,7 +124,7 @@ struct FLOWTIMING {
 // One run state per flow of the list, in list order: durations
 // (time base + step × n) × F × 6 frames, speeds (speed + step × n) × 0.1 / D,
 // and the lead-in animation schedule.
-void BuildFlowRuns(cVector<cFlowRun>& vRun, cVector<cEdFlow>& vFlow, const FLOWTIMING& timing);
+void BuildFlowRuns(cVector<cFlowRun>& vRun, const cVector<cEdFlow>& vFlow, const FLOWTIMING& timing);
 
 // Starts a flow of the context's current chara: running from its first
 // command; a before-stage-start flow runs its instant commands at once and

@@ -150,6 +150,7 @@ void cChara::CharaInit(const cEdChara* lpDef, double x, double y, uint16_t wWord
   m_nHp = m_nSp = 0;
   if (lpDef) {
     m_Def = *lpDef;
+    m_lpSharedFlows.reset();
     CountDefinition();
     m_nHp = ClampValue(m_Def.m_nMaxHp, INT32_MAX);
     m_nSp = ClampValue(m_Def.m_nMaxSp, INT32_MAX);
@@ -171,15 +172,33 @@ void cChara::CharaInit(const cEdChara* lpDef, double x, double y, uint16_t wWord
   m_vFlowRun.clear();
 }
 
+void cChara::CharaShareFlows(std::shared_ptr<const SHAREDFLOWS> lpFlows) {
+  m_Def.m_vecFlow = cVector<cEdFlow>();
+  m_lpSharedFlows = std::move(lpFlows);
+  CountDefinition();
+}
+
+cVector<cEdFlow>& cChara::OwnFlows() {
+  if (m_lpSharedFlows) {
+    // The runs point into the shared list until the caller rebuilds the
+    // index; the stage's store of shared lists keeps it alive meanwhile, and
+    // so the command that asked for the change.
+    m_Def.m_vecFlow = m_lpSharedFlows->vFlow;
+    m_lpSharedFlows.reset();
+  }
+  return m_Def.m_vecFlow;
+}
+
 void cChara::CharaBuildFlowRuns(const cVector<cEdFlow>* lpFlows, int nFacing, int bAdd, int nPosition) {
   const FLOWTIMING timing{m_wSetupWord, SpeedDivisorInt(), SpeedDivisor()};
   size_t nFirst = 0, nCount = 0;
   if (!bAdd) {
-    if (lpFlows && lpFlows != &m_Def.m_vecFlow) {
+    if (lpFlows && lpFlows != &Flows()) {
       m_Def.m_vecFlow = *lpFlows;
+      m_lpSharedFlows.reset();
       CountDefinition();
     }
-    BuildFlowRuns(m_vFlowRun, m_Def.m_vecFlow, timing);
+    BuildFlowRuns(m_vFlowRun, Flows(), timing);
     FlowRunsChanged(*this);
     nCount = m_vFlowRun.size();
   } else {
@@ -194,8 +213,9 @@ void cChara::CharaBuildFlowRuns(const cVector<cEdFlow>* lpFlows, int nFacing, in
     const size_t nHave = m_vFlowRun.size();
     nFirst = (nPosition >= 0 && static_cast<size_t>(nPosition) < nHave) ? static_cast<size_t>(nPosition) : nHave;
     nCount = vNew.size();
-    const size_t nFlowAt = std::min(nFirst, m_Def.m_vecFlow.size());
-    m_Def.m_vecFlow.insert(m_Def.m_vecFlow.begin() + nFlowAt, vNew.begin(), vNew.end());
+    cVector<cEdFlow>& vOwn = OwnFlows();
+    const size_t nFlowAt = std::min(nFirst, vOwn.size());
+    vOwn.insert(vOwn.begin() + nFlowAt, vNew.begin(), vNew.end());
     m_vFlowRun.insert(m_vFlowRun.begin() + nFirst, vRun.begin(), vRun.end());
     CountDefinition();
     CharaRebuildFlowIndex();
@@ -212,6 +232,10 @@ void cChara::CharaBuildFlowRuns(const cVector<cEdFlow>* lpFlows, int nFacing, in
       mv.dSpeed = c.m_dSpeed;
       mv.nDuration = c.m_nDuration;
       PrepareMoveCommand(mv, *c.m_lpCommand, m_nType, m_wSetupWord, nFacing == 1);
+      // A jump's time base goes over the chara's own copy of the command;
+      // the shared copy keeps the file's, which every chara's runs are
+      // built from (nothing reads it after the build).
+      if (mv.bJumpTimeBase && !m_lpSharedFlows) const_cast<cEdCommand*>(c.m_lpCommand)->m_nTimeBase = mv.nJumpTimeBase;
       c.m_nAngle = static_cast<int16_t>(mv.nAngle);
       c.m_nTargetX = mv.nTargetX;
       c.m_nTargetY = mv.nTargetY;
@@ -226,18 +250,19 @@ void cChara::CharaBuildFlowRuns(const cVector<cEdFlow>* lpFlows, int nFacing, in
 
 void cChara::CharaRebuildFlowIndex() {
   FlowRunsChanged(*this);
-  const size_t n = std::min(m_vFlowRun.size(), m_Def.m_vecFlow.size());
+  const cVector<cEdFlow>& vFlow = Flows();
+  const size_t n = std::min(m_vFlowRun.size(), vFlow.size());
   for (size_t i = 0; i < m_vFlowRun.size(); ++i) {
     cFlowRun& run = m_vFlowRun[i];
     run.m_nIndex = static_cast<int32_t>(i);
-    run.m_lpFlow = i < n ? &m_Def.m_vecFlow[i] : nullptr;
+    run.m_lpFlow = i < n ? &vFlow[i] : nullptr;
     run.m_vKeyCondition.clear();
     if (!run.m_lpFlow) {
       run.m_vCommand.clear();
       continue;
     }
-    for (cEdKeyCondition& k : run.m_lpFlow->m_vecKeyCondition) run.m_vKeyCondition.push_back(&k);
-    cVector<cEdCommand>& vCmd = run.m_lpFlow->m_vecCommand;
+    for (const cEdKeyCondition& k : run.m_lpFlow->m_vecKeyCondition) run.m_vKeyCondition.push_back(&k);
+    const cVector<cEdCommand>& vCmd = run.m_lpFlow->m_vecCommand;
     run.m_vCommand.resize(vCmd.size());
     for (size_t j = 0; j < vCmd.size(); ++j) run.m_vCommand[j].m_lpCommand = &vCmd[j];
   }
@@ -247,11 +272,12 @@ void cChara::CharaRemoveFlowRun(int nIndex) {
   if (nIndex < 0) return;
   const size_t i = static_cast<size_t>(nIndex);
   if (i < m_vFlowRun.size()) StopFlow(m_vFlowRun[i], *this);
-  if (i < m_Def.m_vecFlow.size()) {
+  if (i < Flows().size()) {
     // Taken off the count by what the flow held: a chara's flows removed one
     // by one are not walked again for each.
-    const size_t nGone = HeldBytes(m_Def.m_vecFlow[i]);
-    m_Def.m_vecFlow.erase(m_Def.m_vecFlow.begin() + nIndex);
+    const size_t nGone = HeldBytes(Flows()[i]);
+    cVector<cEdFlow>& vOwn = OwnFlows();
+    vOwn.erase(vOwn.begin() + nIndex);
     m_DefinitionBytes.Set(m_DefinitionBytes.Bytes() - std::min(nGone, m_DefinitionBytes.Bytes()));
   }
   if (i < m_vFlowRun.size()) m_vFlowRun.erase(m_vFlowRun.begin() + nIndex);
@@ -263,6 +289,7 @@ int cChara::CharaRemoveFlowsOfGroup(int nGroup) {
     for (cFlowRun& r : m_vFlowRun) StopFlow(r, *this);
     m_vFlowRun.clear();
     m_Def.m_vecFlow.clear();
+    m_lpSharedFlows.reset();
     CountDefinition();
     CharaRebuildFlowIndex();
     return 0;
@@ -303,12 +330,13 @@ int cChara::CharaFrameUpdate(int bDied) {
   // update of a defeat), removes the deleted runs and releases the stop
   // numbers.
   RunCharaFlows(*this, bDied);
-  if (m_vFlowRun.size() != m_Def.m_vecFlow.size()) {
+  if (m_vFlowRun.size() != Flows().size()) {
     // The runner took deleted runs out; their flows leave m_Def with them,
     // so that runs and flows keep one index.
     cVector<cEdFlow> vKept;
     for (const cFlowRun& r : m_vFlowRun) vKept.push_back(r.m_lpFlow ? *r.m_lpFlow : cEdFlow());
     m_Def.m_vecFlow = std::move(vKept);
+    m_lpSharedFlows.reset();
     CountDefinition();
     CharaRebuildFlowIndex();
   }

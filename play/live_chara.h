@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/checked_containers.h"
 #include "flow/flow_host.h"
@@ -109,6 +110,14 @@ struct CHARASCENE {
 // thread only.
 extern CHARASCENE g_CharaScene;
 
+// A definition's flows, one copy for all the charas made of it while none
+// of them changes its flows: the walks of a crowd made of one definition
+// then read one set of commands, not a set of its own for every chara.
+struct SHAREDFLOWS {
+  cVector<cEdFlow> vFlow;
+  size_t nBytes = 0;  // HeldBytes(vFlow)
+};
+
 class cChara : public cGameObj, public BLOCKCONTACT, public cFlowChara {
  public:
   cChara();
@@ -139,6 +148,11 @@ class cChara : public cGameObj, public BLOCKCONTACT, public cFlowChara {
   // ---- Set-up ----
   // From a definition (may be null); the position (x, y) of the placement.
   void CharaInit(const cEdChara* lpDef, double x, double y, uint16_t wWord);
+  // After CharaInit, before the runs are built: the flows are the shared
+  // ones, in place of m_Def's own (which are dropped).
+  void CharaShareFlows(std::shared_ptr<const SHAREDFLOWS> lpFlows);
+  // The flows the runs step: the shared ones, or m_Def's own.
+  const cVector<cEdFlow>& Flows() const { return m_lpSharedFlows ? m_lpSharedFlows->vFlow : m_Def.m_vecFlow; }
   // add 0: the run states of m_Def's own flows. add 1: the flows are copied
   // into m_Def (inserted at nPosition when within, else appended) and get new
   // run states; a key already held does not start them at once.
@@ -375,12 +389,20 @@ class cChara : public cGameObj, public BLOCKCONTACT, public cFlowChara {
   int m_bAutoScrollSync = 0;
   // Its place in the id index (play/id_index.h), -1 when it is not filed.
   int m_nIdSlot = -1;
+  // The flows shared with the other charas of its definition; null when
+  // m_Def holds its own (a player's, or ones this chara changed).
+  std::shared_ptr<const SHAREDFLOWS> m_lpSharedFlows;
   cVector<int32_t> m_vVar;
   cEdChara m_Def;
-  // m_Def's lists in the stage's total of live definitions; counted again
-  // wherever its flows change.
+  // m_Def's lists in the stage's total of live definitions, shared flows
+  // counted as the chara's own; counted again wherever its flows change.
   cLiveDefinition m_DefinitionBytes;
-  void CountDefinition() { m_DefinitionBytes.Set(m_Def.HeldListBytes()); }
+  void CountDefinition() {
+    m_DefinitionBytes.Set(m_Def.HeldListBytes() + (m_lpSharedFlows ? m_lpSharedFlows->nBytes : 0));
+  }
+  // m_Def's own flows, copied from the shared ones first if need be; the
+  // caller changes them and rebuilds the index (CharaRebuildFlowIndex).
+  cVector<cEdFlow>& OwnFlows();
   double m_dSetupX = 0, m_dSetupY = 0;  // the placement's position
   int m_nViewLimitPixels = 0;
   // 2 once a summoned block came down on it.

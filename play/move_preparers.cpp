@@ -30,30 +30,30 @@ void ByDistance(MOVERUN& run, const cEdMove& m, uint16_t w) {
   if (m.m_byTiming != 0) SetMoveByDistance(run, m, w);
 }
 
-void PrepareStraightMove(MOVERUN& run, cEdCommand& c, int, uint16_t w, bool bRight) {
+void PrepareStraightMove(MOVERUN& run, const cEdCommand& c, int, uint16_t w, bool bRight) {
   const cEdMove& m = *c.m_pMove;
   run.nAngle = PreparedAngle(m, w, bRight);
   if (m.m_byTargetMode == 1) PrepareTarget(run, m, bRight);
   ByDistance(run, m, w);
 }
 
-void PrepareMoveBySetter(MOVERUN& run, cEdCommand& c, int, uint16_t w, bool) { ByDistance(run, *c.m_pMove, w); }
+void PrepareMoveBySetter(MOVERUN& run, const cEdCommand& c, int, uint16_t w, bool) { ByDistance(run, *c.m_pMove, w); }
 
-void PrepareChargeMove(MOVERUN& run, cEdCommand& c, int, uint16_t w, bool bRight) {
+void PrepareChargeMove(MOVERUN& run, const cEdCommand& c, int, uint16_t w, bool bRight) {
   const cEdMove& m = *c.m_pMove;
   run.nAngle = PreparedAngle(m, w, bRight);
   PrepareTarget(run, m, bRight);
   ByDistance(run, m, w);
 }
 
-void PrepareHomingMove(MOVERUN& run, cEdCommand& c, int, uint16_t w, bool bRight) {
+void PrepareHomingMove(MOVERUN& run, const cEdCommand& c, int, uint16_t w, bool bRight) {
   const cEdMove& m = *c.m_pMove;
   PrepareTarget(run, m, bRight);
   run.nRange = static_cast<int>((m.m_nRange + static_cast<int64_t>(m.m_nRangeStep) * w) * SpeedDivisorInt());
   ByDistance(run, m, w);
 }
 
-void PrepareCircleMove(MOVERUN& run, cEdCommand& c, int, uint16_t w, bool bRight) {
+void PrepareCircleMove(MOVERUN& run, const cEdCommand& c, int, uint16_t w, bool bRight) {
   const cEdMove& m = *c.m_pMove;
   const int n = SpeedDivisorInt();
   int a = 0;
@@ -80,11 +80,12 @@ void PrepareCircleMove(MOVERUN& run, cEdCommand& c, int, uint16_t w, bool bRight
   }
 }
 
-void PrepareJump(MOVERUN& run, cEdCommand& c, int nType, uint16_t, bool) {
+void PrepareJump(MOVERUN& run, const cEdCommand& c, int nType, uint16_t, bool) {
   const int h = c.m_vParam.size() > 2 ? (c.m_vParam[2] & 0xFF) : 0;
   run.dSpeed = JumpSpeedForHalfCells(h, nType);
-  c.m_nTimeBase = static_cast<int16_t>(JumpDurationForHeight(h, nType));
-  run.nDuration = c.m_nTimeBase * SpeedDivisorInt() * 6;
+  run.bJumpTimeBase = 1;
+  run.nJumpTimeBase = static_cast<int16_t>(JumpDurationForHeight(h, nType));
+  run.nDuration = run.nJumpTimeBase * SpeedDivisorInt() * 6;
 }
 
 }  // namespace
@@ -102,7 +103,7 @@ MOVEPREPARER MovePreparerOf(int nKind) {
   }
 }
 
-void PrepareMoveCommand(MOVERUN& run, cEdCommand& command, int nCharaType, uint16_t w, bool bFacingRight) {
+void PrepareMoveCommand(MOVERUN& run, const cEdCommand& command, int nCharaType, uint16_t w, bool bFacingRight) {
   MOVEPREPARER pfn = MovePreparerOf(command.m_byKind);
   if (!pfn) return;
   if (command.m_byKind != FlowCommandKind::Jump && !command.m_pMove) return;

@@ -23,14 +23,18 @@ struct MOVERUN {
   int nDuration = 0;      // frames
   int nFramesLeft = 0;
   int nStarted = 0;
+  // A jump's time base from its height, in tenths of a second, which a chara
+  // writes over its own copy of the command's; set only for a jump.
+  int bJumpTimeBase = 0;
+  int16_t nJumpTimeBase = 0;
 };
 
 // The preparer of a command kind, or null when the kind has none.
-typedef void (*MOVEPREPARER)(MOVERUN& run, cEdCommand& command, int nCharaType, uint16_t w, bool bFacingRight);
+typedef void (*MOVEPREPARER)(MOVERUN& run, const cEdCommand& command, int nCharaType, uint16_t w, bool bFacingRight);
 MOVEPREPARER MovePreparerOf(int nKind);
 // Runs the kind's preparer, if any. A command without a move record (other
 // than a jump) is left unprepared.
-void PrepareMoveCommand(MOVERUN& run, cEdCommand& command, int nCharaType, uint16_t w, bool bFacingRight);
+void PrepareMoveCommand(MOVERUN& run, const cEdCommand& command, int nCharaType, uint16_t w, bool bFacingRight);
 
 // The distance of a move (field 27 + field 28 × w, pixels or half cells)
 // turned into the run's speed (mode 1) or duration (mode 2).

@@ -261,7 +261,7 @@ int cSceneStage::StepCharas(bool bBlockCharas) {
            if (bWhole) {
              AskAheadSpan(&o, &o.m_FlowNumbers);
              AskAhead(&o.m_FlowNumbers);
-             AskAhead(&o.m_Def.m_vecFlow);
+             AskAhead(&o.m_lpSharedFlows);
            } else {
              AskAhead(&o.m_DefTests);
            }

@@ -128,8 +128,10 @@ int cSceneStage::SpawnCharaFromRecord(int cx, int cy, const cEdChara& placement,
                   RoomForLiveDefinition(nBytes);
        ++k) {
     cEdChara def = placement;
+    def.m_vecFlow.clear();
     auto c = std::make_unique<cStageChara>();
-    c->StageCharaInitFromPlacement(m_nNextCharaId, def, lpHeld, x, y, static_cast<uint16_t>(k));
+    c->StageCharaInitFromPlacement(m_nNextCharaId, def, lpHeld, x, y, static_cast<uint16_t>(k),
+                                   SharedFlowsOf(placement));
     c->CharaWarpToCell(cx, cy);
     c->m_dX += placement.CalcOffsetX(k, placement.m_nDir);
     c->m_dY += placement.CalcOffsetY(k, placement.m_nDir);
@@ -203,11 +205,12 @@ int cSceneStage::SpawnCharaFromCommand(double x, double y, int nFacing, int nSid
     // stand-in finds free, and is tested itself.
     if (!SpawnSpotLooksFree(x, y, nFacing, nSide, k, src)) continue;
     cEdChara d = src;
+    d.m_vecFlow.clear();
     d.m_nDir = static_cast<uint8_t>(nFacing);
     if (nSide >= 0) d.m_nSide = static_cast<uint8_t>(nSide);
     if (SUMMONFIELDS::ClearValue(params)) d.m_nPlacementValue = 0;
     auto c = std::make_unique<cStageChara>();
-    c->StageCharaInitFromPlacement(m_nNextCharaId, d, nullptr, x, y, static_cast<uint16_t>(k));
+    c->StageCharaInitFromPlacement(m_nNextCharaId, d, nullptr, x, y, static_cast<uint16_t>(k), SharedFlowsOf(src));
     c->m_dX = x + c->m_nImgOffsetX + src.CalcOffsetX(k, nFacing);
     c->m_dY = y + c->m_nImgOffsetY + src.CalcOffsetY(k, nFacing);
     if (!SettleNewChara(*c)) continue;
@@ -224,6 +227,17 @@ int cSceneStage::SpawnCharaFromCommand(double x, double y, int nFacing, int nSid
 size_t cSceneStage::SummonSourceBytes(const cEdChara& src) {
   auto [it, bNew] = m_mapSummonBytes.try_emplace(&src, 0);
   if (bNew) it->second = src.HeldListBytes();
+  return it->second;
+}
+
+std::shared_ptr<const SHAREDFLOWS> cSceneStage::SharedFlowsOf(const cEdChara& src) {
+  auto [it, bNew] = m_mapSharedFlows.try_emplace(&src);
+  if (bNew) {
+    auto lp = std::make_shared<SHAREDFLOWS>();
+    lp->vFlow = src.m_vecFlow;
+    lp->nBytes = HeldBytes(lp->vFlow);
+    it->second = std::move(lp);
+  }
   return it->second;
 }
 

@@ -27,7 +27,7 @@ T4_SAME_LINE(m_bTouchLeft, m_dJumpSpeed);
 T4_SAME_LINE(m_bDefeated, m_abNoPush);
 T4_SAME_LINE(m_dSavedBox, m_lstImmunity);
 T4_SAME_LINE(m_dImpulseX, m_Anime.Player.nAnime);
-static_assert(offsetof(cStageChara, m_Def.m_vecFlow) % 64 <= 48);  // its first and last on one line
+T4_SAME_LINE(m_nIdSlot, m_lpSharedFlows);
 T4_SAME_LINE(m_Def.m_nImageIndex, m_Def.m_nScale);
 T4_SAME_LINE(m_HpGauge, m_SpGauge);
 #undef T4_SAME_LINE
@@ -84,9 +84,10 @@ void cStageChara::ScaleBoxes(int nScale) {
 }
 
 void cStageChara::StageCharaInitFromPlacement(int nId, cEdChara& def, const cItemObj* lpItem, double x, double y,
-                                              uint16_t wStep) {
+                                              uint16_t wStep, std::shared_ptr<const SHAREDFLOWS> lpFlows) {
   if (def.m_nScale == 0) def.m_nScale = 1;
   CharaInit(&def, x, y, wStep);
+  if (lpFlows) CharaShareFlows(std::move(lpFlows));
   const cEdStage& s = g_Stage;
   int w = 32, h = 32, ox = 0, oy = 0;
   if (!m_Def.m_bBlockChara) {

@@ -30,9 +30,10 @@ class alignas(64) cStageChara final : public cChara {
   int StartJump(cCommandRun& run) override;
 
   // Set-up from a placement or a summon (position in stage pixels, k the
-  // copy step). A scale of 0 in the definition is set to 1 there.
+  // copy step). A scale of 0 in the definition is set to 1 there. With
+  // lpFlows, the chara steps those flows in place of the definition's.
   void StageCharaInitFromPlacement(int nId, cEdChara& def, const cItemObj* lpItem, double x, double y,
-                                   uint16_t wStep);
+                                   uint16_t wStep, std::shared_ptr<const SHAREDFLOWS> lpFlows = nullptr);
   void StageCharaUpdateActive();
   int StageCharaTryAppear();
   // The carried item's icon this frame: 1 when it shows (frames 64 to 95

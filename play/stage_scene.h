@@ -67,6 +67,7 @@ class cEdChara;
 class cEdStage;
 class cEdItem;
 class cEdBlock;
+struct SHAREDFLOWS;
 
 // The object layers of a stage whose eight-layer switch is on: a chara or
 // player draws in the layer of its Z ("z" of the flows, field 17 of its
@@ -438,6 +439,11 @@ class cSceneStage : public cStageContext, public cFlowStage {
   // What the summoned definitions hold (HeldListBytes), by definition: the
   // palettes do not change while a stage plays. Dropped with the stand-ins.
   std::unordered_map<const cEdChara*, size_t> m_mapSummonBytes;
+  // The flows of each placed or summoned definition, which the charas made
+  // of it share; dropped with the stand-ins (charas still holding a list
+  // keep it).
+  std::unordered_map<const cEdChara*, std::shared_ptr<const SHAREDFLOWS>> m_mapSharedFlows;
+  std::shared_ptr<const SHAREDFLOWS> SharedFlowsOf(const cEdChara& src);
   cVector<int32_t> m_vStageVar;
   // The auto-scroll of each axis as the flows read and set it.
   int32_t m_anScrollSpeed[2] = {0, 0};

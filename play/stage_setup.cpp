@@ -88,6 +88,7 @@ void cSceneStage::SetupLiveObjects() {
   m_pfnOverlapsLiveChara = &OverlapsLiveChara;
   m_vSpawnStandIn.clear();
   m_mapSummonBytes.clear();
+  m_mapSharedFlows.clear();
   SetTextCharaLookup(&LookUpChara);
 
   // Placements outside the stage's bounded map are skipped, as the block

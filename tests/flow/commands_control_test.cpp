@@ -150,7 +150,7 @@ TEST_F(FlowControlTest, FlowAnimationsGoWithTheirFlow) {
   ASSERT_EQ(m_Chara.m_vAnime.size(), 2u);
   EXPECT_NE(m_Chara.m_vAnime[0].nTag, m_Chara.m_vAnime[1].nTag);
   m_vFlow[2].m_vecCommand[0].m_vParam[2] = 0;  // pause nothing by ID first
-  m_Chara.m_vRun[0].m_lpFlow->m_byFlowId = 9;
+  m_vFlow[0].m_byFlowId = 9;
   m_vFlow[2].m_vecCommand[0].m_vParam[2] = 9;
   Start(2);
   SubStep();

@@ -10,6 +10,7 @@
 
 #include <atomic>
 
+#include "play/jump_values.h"
 #include "play/message_text.h"
 #include "records/database.h"
 #include "records/world_map.h"
@@ -395,4 +396,50 @@ TEST_F(FlowControlStage, AFloorTriggerThatNoFlowAwaitedStartsTheFlowAnItemHandsO
   for (int n = 0; n < 10; ++n) s.Update();
   EXPECT_EQ(p.m_nHp, nGiven - 5);
   EXPECT_EQ(p.m_vFlowRun.size(), 2u);
+}
+
+TEST_F(FlowControlStage, CopiesOfOneDefinitionShareItsFlowsUntilOneChangesThem) {
+  // Copy k waits (1 + k) tenths, then deletes its first flow: copy 0 first,
+  // copy 2 last. The third flow is never started; its jump is prepared for
+  // each copy when the copy is built.
+  cEdCommand wait = MakeFlowCommand(FlowCommandKind::Wait, 1);
+  wait.m_nTimeStep = 1;
+  cEdCommand jump = MakeFlowCommand(FlowCommandKind::Jump, 99);
+  jump.m_vParam[2] = 2;
+  AddChara({FlowWithId(FlowTrigger::Always, 3,
+                       {wait, FlowControlCommand(FlowOperation::Delete, FlowScope::ThisFlow), MakeHpCommand(0, 2, 1)}),
+            FlowWithId(FlowTrigger::Always, 4, {MakeFlowCommand(FlowCommandKind::Wait, 1000)}),
+            FlowWithId(FlowTrigger::ByFlowControl, 5, {jump})});
+  m_Stage.m_vecChara.back().m_nSetting6 = 2;
+  cSceneStage& s = Play();
+  ASSERT_EQ(g_lstChara.size(), 3u);
+  const cVector<cEdFlow>* lpShared = &Chara(0).Flows();
+  for (size_t k = 0; k < 3; ++k) {
+    cStageChara& c = Chara(k);
+    EXPECT_EQ(&c.Flows(), lpShared) << k;
+    EXPECT_TRUE(c.m_Def.m_vecFlow.empty()) << k;
+    // The shared jump keeps the file's time base; each copy's run has the
+    // jump's own duration from its height.
+    EXPECT_EQ(c.Flows()[2].m_vecCommand[0].m_nTimeBase, 99) << k;
+    EXPECT_EQ(c.m_vFlowRun[2].m_vCommand[0].m_nDuration, JumpDurationForHeight(2, c.m_nType) * 6) << k;
+  }
+  // Copy 0 has deleted its flow; copies 1 and 2 still share all three.
+  for (int i = 0; i < 9; ++i) s.Update();
+  EXPECT_EQ(Chara(0).Flows().size(), 2u);
+  EXPECT_EQ(&Chara(0).Flows(), &Chara(0).m_Def.m_vecFlow);
+  EXPECT_EQ(&Chara(1).Flows(), lpShared);
+  EXPECT_EQ(&Chara(2).Flows(), lpShared);
+  EXPECT_EQ(lpShared->size(), 3u);
+  for (int i = 0; i < 20; ++i) s.Update();
+  for (size_t k = 0; k < 3; ++k) {
+    cStageChara& c = Chara(k);
+    ASSERT_EQ(c.Flows().size(), 2u) << k;
+    EXPECT_EQ(&c.Flows(), &c.m_Def.m_vecFlow) << k;
+    EXPECT_EQ(c.m_nHp, Chara(0).m_nHp) << k;  // the deleted flow's tail never ran
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(c.m_vFlowRun[i].m_lpFlow, &c.Flows()[i]) << k;
+      EXPECT_EQ(c.m_vFlowRun[i].m_vCommand[0].m_lpCommand, &c.Flows()[i].m_vecCommand[0]) << k;
+    }
+    EXPECT_EQ(c.Flows()[0].m_byFlowId, 4) << k;
+  }
 }

@@ -130,7 +130,7 @@ TEST_F(MovePreparersTest, CircleStartsHalfRoundAndTurnsBackFacingRight) {
   EXPECT_EQ(run.dSpeed, 7.0);
 }
 
-TEST_F(MovePreparersTest, JumpGetsSpeedAndOverwritesTheCommandsDuration) {
+TEST_F(MovePreparersTest, JumpGetsSpeedAndATimeBaseFromItsHeight) {
   cEdCommand cmd = Command(FlowCommandKind::Jump);
   cmd.m_vParam.assign(4, 0);
   cmd.m_vParam[2] = 0x104;  // the low byte: 4 half cells
@@ -140,7 +140,9 @@ TEST_F(MovePreparersTest, JumpGetsSpeedAndOverwritesTheCommandsDuration) {
   const double G = 0.004;
   EXPECT_DOUBLE_EQ(run.dSpeed, (-G - std::sqrt((8.0 * 64 + G) * G)) * 0.5);
   EXPECT_EQ(run.dSpeed, JumpSpeedForHalfCells(4, 1));
-  EXPECT_EQ(cmd.m_nTimeBase, 7);  // (int)(10 - v / G) = 189; 189 / 10 / 3 + 1
+  EXPECT_EQ(run.bJumpTimeBase, 1);
+  EXPECT_EQ(run.nJumpTimeBase, 7);  // (int)(10 - v / G) = 189; 189 / 10 / 3 + 1
+  EXPECT_EQ(cmd.m_nTimeBase, 99);   // the chara writes it over its own copy
   EXPECT_EQ(run.nDuration, 7 * 10 * 6);
   // The player's rules scale the speed by 0.99 - 0.4 × 0.025.
   EXPECT_DOUBLE_EQ(JumpSpeedForHalfCells(4, 0), JumpSpeedForHalfCells(4, 1) * 0.98);
