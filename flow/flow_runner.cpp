@@ -423,7 +423,7 @@ void TriggerFlows(cFlowChara& chara, int nTrigger) {
   g_FlowContext.m_lpCurCommand = nullptr;
 }
 
-void RunCharaFlows(cFlowChara& chara, int bDied) {
+int RunCharaFlows(cFlowChara& chara, int bDied) {
   g_FlowContext.m_lpCurChara = &chara;
   cVector<cFlowRun>& vRun = chara.FlowRuns();
   // The defeat's own update steps its Died flows alone, whatever HP is left:
@@ -444,9 +444,10 @@ void RunCharaFlows(cFlowChara& chara, int bDied) {
   g_FlowContext.m_lpCurChara = nullptr;
   g_FlowContext.m_lpCurFlow = nullptr;
   g_FlowContext.m_lpCurCommand = nullptr;
+  int bRemoved = 0;
   if (nf.m_bSomeDeleted) {
     nf.m_bSomeDeleted = 0;
-    std::erase_if(vRun, [](const cFlowRun& r) { return r.m_bDeleted != 0; });
+    bRemoved = std::erase_if(vRun, [](const cFlowRun& r) { return r.m_bDeleted != 0; }) != 0;
   }
   if (nf.m_bSomeStopped) {
     nf.m_bSomeStopped = 0;
@@ -456,4 +457,5 @@ void RunCharaFlows(cFlowChara& chara, int bDied) {
       nf.m_abyStopped[n] = 0;
     }
   }
+  return bRemoved;
 }

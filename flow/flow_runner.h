@@ -158,6 +158,7 @@ bool SomeRunHasLeadIn(cFlowChara& chara);
 void TriggerFlows(cFlowChara& chara, int nTrigger);
 // Advances the chara's running flows (only its Died flows in the update of
 // its defeat, bDied set), stops finished ones, then removes deleted run
-// states and releases stop numbers.
-void RunCharaFlows(cFlowChara& chara, int bDied);
+// states and releases stop numbers. 1 when it removed run states: only then
+// can the runs and the chara's flows differ in number.
+int RunCharaFlows(cFlowChara& chara, int bDied);
 

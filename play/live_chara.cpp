@@ -329,8 +329,7 @@ int cChara::CharaFrameUpdate(int bDied) {
   // The flow runner steps the running flows (only the Died ones in the
   // update of a defeat), removes the deleted runs and releases the stop
   // numbers.
-  RunCharaFlows(*this, bDied);
-  if (m_vFlowRun.size() != Flows().size()) {
+  if (RunCharaFlows(*this, bDied) && m_vFlowRun.size() != Flows().size()) {
     // The runner took deleted runs out; their flows leave m_Def with them,
     // so that runs and flows keep one index.
     cVector<cEdFlow> vKept;

@@ -252,8 +252,7 @@ int cSceneStage::StepCharas(bool bBlockCharas) {
   } else {
     // A walker's step reads members all over the first part of it (play/
     // live_chara.h lays them out), up to the first line of the flow runs'
-    // numbers, and the line of the definition's flows. What lies between
-    // and after (the rest of the definition, hit ranges, effect, gauges,
+    // numbers. What lies after (the definition, hit ranges, effect, gauges,
     // family, the carried item) only a hit, a command, the drawing or a
     // defeat reads.
     const bool bWhole = !bBlockCharas && g_lstChara.size() >= kAskWholeFrom;
@@ -261,7 +260,6 @@ int cSceneStage::StepCharas(bool bBlockCharas) {
            if (bWhole) {
              AskAheadSpan(&o, &o.m_FlowNumbers);
              AskAhead(&o.m_FlowNumbers);
-             AskAhead(&o.m_lpSharedFlows);
            } else {
              AskAhead(&o.m_DefTests);
            }

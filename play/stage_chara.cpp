@@ -27,7 +27,6 @@ T4_SAME_LINE(m_bTouchLeft, m_dJumpSpeed);
 T4_SAME_LINE(m_bDefeated, m_abNoPush);
 T4_SAME_LINE(m_dSavedBox, m_lstImmunity);
 T4_SAME_LINE(m_dImpulseX, m_Anime.Player.nAnime);
-T4_SAME_LINE(m_nIdSlot, m_lpSharedFlows);
 T4_SAME_LINE(m_Def.m_nImageIndex, m_Def.m_nScale);
 T4_SAME_LINE(m_HpGauge, m_SpGauge);
 #undef T4_SAME_LINE
