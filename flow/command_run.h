@@ -4,6 +4,7 @@
 // once against the command catalogue before any executor runs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/checked_containers.h"
@@ -20,26 +21,33 @@ struct TARGETPOINT {
   int32_t nX, nY;
 };
 
+// What every step of the command reads or its restart writes (its command,
+// whether it is done, its frames, the tick counters and phases) lies in its
+// first 64 bytes, what the moves read besides in the next 64: a step passes
+// over one line of it, or two. (Aligning it to a line would take the heap's
+// slower aligned path, and stepping measured slower for it.)
 class cCommandRun {
  public:
   const cEdCommand* m_lpCommand = nullptr;  // not owned
   int32_t m_bDone = 0;
   int32_t m_nDuration = 0;    // frames, fixed when the run state is built
   int32_t m_nFramesLeft = 0;  // 0: not started (or finished)
+  int32_t m_bMoveStarted = 0;   // also the tick counter of executors acting every T frames
+  int32_t m_bMoveStarted2 = 0;
   uint8_t m_nDirection = 0;
+  int16_t m_nAngle = 0;
+  double m_dPhaseX = 0, m_dPhaseY = 0;
   int32_t m_nTargetX = 0, m_nTargetY = 0;
   double m_dSpeed = 0;
-  int16_t m_nAngle = 0;
   int32_t m_nRadius = 0, m_nStartAngle = 0;
   cVector<TARGETPOINT> m_vTargetPoint;
   double m_dVelocityX = 0, m_dVelocityY = 0;
   int32_t m_nFacingRequest = 0;
-  int32_t m_bMoveStarted = 0;   // also the tick counter of executors acting every T frames
-  int32_t m_bMoveStarted2 = 0;
-  double m_dPhaseX = 0, m_dPhaseY = 0;
-  double m_dSpeed2 = 0;
   int32_t m_nPrevFacing = 0;
+  double m_dSpeed2 = 0;
 };
+static_assert(sizeof(cCommandRun) == 128 && offsetof(cCommandRun, m_dSpeed) == 56,
+              "a step's members in the first 64 bytes, the moves' in the next");
 
 // The parameters an executor reads: the command's list, zero-padded to its
 // kind's catalogue count, so that no executor reads past a short list.

@@ -14,9 +14,10 @@
 
 class cFlowChara;
 
-// Aligned to a line of memory: the members every walk of a sub-step reads
-// lie on the run's first line, so that a run passed over or stepped costs
-// one line; the rest, read when a flow starts, on the second.
+// The members every walk of a sub-step reads lie in the run's first 64
+// bytes, so that a run passed over or stepped costs a line or two (the heap
+// aligns it to 16 bytes only); the rest, read when a flow starts, in the
+// next 64.
 class cFlowRun {
  public:
   // On the first run: the filing (FLOWRUNFILE) it was filed by; 0 on run
@@ -50,7 +51,7 @@ class cFlowRun {
   int32_t m_nEffectTag = 0;
   int32_t m_nTriggerKey = 0;
 };
-static_assert(sizeof(cFlowRun) == 128, "a run's walked members on its first line, the rest on its second");
+static_assert(sizeof(cFlowRun) == 128, "a run's walked members in its first 64 bytes, the rest in the next");
 
 // Stop numbers run "-" and A to Z; a number from a file beyond them names no
 // flag.
