@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "base/checked_containers.h"
@@ -91,48 +92,80 @@ inline void AskAheadSpan(const void* lpFrom, const void* lpTo) {
   for (const char* pEnd = static_cast<const char*>(lpTo); p < pEnd; p += 64) __builtin_prefetch(p, 0, 2);
 }
 
-template <typename LIST, typename FN>
+// No ask at a stage of a walk.
+struct NOASK {
+  template <typename T>
+  void operator()(const T&) const {}
+};
+
+template <typename LIST, typename FN, typename FNMID = NOASK, typename FNNEAR = NOASK>
 class cWalkAhead {
  public:
-  // Links between the object in hand and the one asked for.
+  // Links between the object in hand and the one asked for; the middle and
+  // near stages ask at a half and a quarter of it.
   static constexpr int kAhead = 8;
+  static constexpr bool kStaged = !std::is_same_v<FNMID, NOASK> || !std::is_same_v<FNNEAR, NOASK>;
 
   class iterator {
    public:
-    iterator(typename LIST::iterator it, typename LIST::iterator ahead, cWalkAhead* lpWalk)
-        : m_it(it), m_ahead(ahead), m_lpWalk(lpWalk) {}
+    iterator(typename LIST::iterator it, typename LIST::iterator ahead, typename LIST::iterator mid,
+             typename LIST::iterator nearby, cWalkAhead* lpWalk)
+        : m_it(it), m_ahead(ahead), m_mid(mid), m_near(nearby), m_lpWalk(lpWalk) {}
     auto& operator*() const { return *m_it; }
     iterator& operator++() {
       ++m_it;
-      m_lpWalk->Ask(m_ahead);
+      m_lpWalk->Ask(m_ahead, m_lpWalk->m_fnAhead);
+      if constexpr (kStaged) {
+        m_lpWalk->Ask(m_mid, m_lpWalk->m_fnMid);
+        m_lpWalk->Ask(m_near, m_lpWalk->m_fnNear);
+      }
       return *this;
     }
     bool operator!=(const iterator& other) const { return m_it != other.m_it; }
 
    private:
-    typename LIST::iterator m_it, m_ahead;
+    typename LIST::iterator m_it, m_ahead, m_mid, m_near;
     cWalkAhead* m_lpWalk;
   };
 
-  cWalkAhead(LIST& list, FN fnAhead) : m_List(list), m_fnAhead(std::move(fnAhead)) {}
+  cWalkAhead(LIST& list, FN fnAhead, FNMID fnMid = {}, FNNEAR fnNear = {})
+      : m_List(list), m_fnAhead(std::move(fnAhead)), m_fnMid(std::move(fnMid)), m_fnNear(std::move(fnNear)) {}
   iterator begin() {
-    auto ahead = m_List.begin();
-    for (int i = 0; i < kAhead; ++i) Ask(ahead);
-    return iterator(m_List.begin(), ahead, this);
+    auto ahead = m_List.begin(), mid = m_List.begin(), nearby = m_List.begin();
+    for (int i = 0; i < kAhead; ++i) {
+      Ask(ahead, m_fnAhead);
+      if constexpr (kStaged) {
+        if (i >= kAhead / 2) Ask(mid, m_fnMid);
+        if (i >= kAhead - kAhead / 4) Ask(nearby, m_fnNear);
+      }
+    }
+    return iterator(m_List.begin(), ahead, mid, nearby, this);
   }
-  iterator end() { return iterator(m_List.end(), m_List.end(), this); }
+  iterator end() { return iterator(m_List.end(), m_List.end(), m_List.end(), m_List.end(), this); }
 
  private:
-  void Ask(typename LIST::iterator& ahead) {
+  template <typename F>
+  void Ask(typename LIST::iterator& ahead, F& fn) {
     if (ahead == m_List.end()) return;
-    if (*ahead) m_fnAhead(**ahead);
+    if (*ahead) fn(**ahead);
     ++ahead;
   }
   LIST& m_List;
   FN m_fnAhead;
+  FNMID m_fnMid;
+  FNNEAR m_fnNear;
 };
 
 template <typename LIST, typename FN>
 cWalkAhead<LIST, FN> WalkAhead(LIST& list, FN fnAhead) {
   return cWalkAhead<LIST, FN>(list, std::move(fnAhead));
+}
+// A walk whose work reads what the objects point to, asked for in stages:
+// fnAhead asks for an object's own lines; fnMid, half as far ahead, may read
+// them (they have come) and ask for what they point to; fnNear, a quarter as
+// far ahead, for what that points to in turn. Each reads the object as it
+// is then, so a pointer an earlier object's work changed is read afresh.
+template <typename LIST, typename FN, typename FNMID, typename FNNEAR>
+cWalkAhead<LIST, FN, FNMID, FNNEAR> WalkAhead(LIST& list, FN fnAhead, FNMID fnMid, FNNEAR fnNear) {
+  return cWalkAhead<LIST, FN, FNMID, FNNEAR>(list, std::move(fnAhead), std::move(fnMid), std::move(fnNear));
 }

@@ -255,15 +255,25 @@ int cSceneStage::StepCharas(bool bBlockCharas) {
     // numbers. What lies after (the definition, hit ranges, effect, gauges,
     // family, the carried item) only a hit, a command, the drawing or a
     // defeat reads.
+    // Its trigger walk and flow pass read its first run, and the first
+    // command's run state of that run, which lie apart from the chara:
+    // asked for once the lines that point to them have come.
     const bool bWhole = !bBlockCharas && g_lstChara.size() >= kAskWholeFrom;
-    for (auto& pc : WalkAhead(g_lstChara, [bWhole](const cStageChara& o) {
-           if (bWhole) {
-             AskAheadSpan(&o, &o.m_FlowNumbers);
-             AskAhead(&o.m_FlowNumbers);
-           } else {
-             AskAhead(&o.m_DefTests);
-           }
-         })) {
+    auto askChara = [bWhole](const cStageChara& o) {
+      if (bWhole) {
+        AskAheadSpan(&o, &o.m_FlowNumbers);
+        AskAhead(&o.m_FlowNumbers);
+      } else {
+        AskAhead(&o.m_DefTests);
+      }
+    };
+    auto askRun = [bWhole](const cStageChara& o) {
+      if (bWhole) AskAhead(o.m_vFlowRun.data());
+    };
+    auto askCommandRun = [bWhole](const cStageChara& o) {
+      if (bWhole && !o.m_vFlowRun.empty()) AskAhead(o.m_vFlowRun.front().m_vCommand.data());
+    };
+    for (auto& pc : WalkAhead(g_lstChara, askChara, askRun, askCommandRun)) {
       cStageChara& c = *pc;
       if ((c.m_DefTests.bBlockChara != 0) != bBlockCharas) continue;
       const int r = step(c);
