@@ -41,36 +41,24 @@ bool Evaluate(cShotLists& shots, bool bResetFlowMarks, const CHARAKEEPING* lpKee
   // appearance follows in this walk, the box kept at the sub-step's start
   // where its house is kept too. The conditions' list, mode and latch only
   // while some chara has conditions. The first flow run, found through the
-  // members, is asked for four links on.
-  constexpr int kMembersAhead = 8, kRunsAhead = 4;
-  auto itMembers = g_lstChara.begin(), itRuns = g_lstChara.begin();
-  auto askMembers = [&itMembers, bResetFlowMarks, bOneWalk, bKeep] {
-    if (itMembers == g_lstChara.end()) return;
-    if (const cStageChara* o = itMembers->get()) {
-      AskAhead(&o->m_nLifeTime);
-      AskAhead(&o->m_dX);
-      AskAhead(&o->m_bRemoved);
-      if (bOneWalk) AskAhead(&o->m_bJumpB);
-      else AskAhead(&o->m_Def.m_vecCondition);
-      if (bKeep) AskAhead(&o->m_dSavedBox);
-      if (bResetFlowMarks) {
-        AskAhead(static_cast<const cFlowChara*>(o));
-        AskAhead(&o->m_vFlowRun);
-        AskAhead(&o->m_FlowNumbers);
-      }
+  // members, is asked for once they have come.
+  auto askMembers = [bResetFlowMarks, bOneWalk, bKeep](const cStageChara& o) {
+    AskAhead(&o.m_nLifeTime);
+    AskAhead(&o.m_dX);
+    AskAhead(&o.m_bRemoved);
+    if (bOneWalk) AskAhead(&o.m_bJumpB);
+    else AskAhead(&o.m_Def.m_vecCondition);
+    if (bKeep) AskAhead(&o.m_dSavedBox);
+    if (bResetFlowMarks) {
+      AskAhead(static_cast<const cFlowChara*>(&o));
+      AskAhead(&o.m_vFlowRun);
+      AskAhead(&o.m_FlowNumbers);
     }
-    ++itMembers;
   };
-  auto askRuns = [&itRuns, bResetFlowMarks] {
-    if (!bResetFlowMarks || itRuns == g_lstChara.end()) return;
-    if (const cStageChara* o = itRuns->get(); o && !o->m_vFlowRun.empty()) AskAhead(o->m_vFlowRun.data());
-    ++itRuns;
+  auto askRuns = [bResetFlowMarks](const cStageChara& o) {
+    if (bResetFlowMarks && !o.m_vFlowRun.empty()) AskAhead(o.m_vFlowRun.data());
   };
-  for (int i = 0; i < kMembersAhead; ++i) askMembers();
-  for (int i = 0; i < kRunsAhead; ++i) askRuns();
-  for (auto& pc : g_lstChara) {
-    askMembers();
-    askRuns();
+  for (auto& pc : WalkAhead(g_lstChara, askMembers, askRuns, NOASK{})) {
     cStageChara& c = *pc;
     if (bResetFlowMarks && !c.m_bDefeated) c.CharaResetFlowMarks();
     if (c.m_bRemoved) continue;

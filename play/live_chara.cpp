@@ -189,15 +189,17 @@ cVector<cEdFlow>& cChara::OwnFlows() {
   return m_Def.m_vecFlow;
 }
 
+void cChara::SetOwnFlows(cVector<cEdFlow> vFlow) {
+  m_Def.m_vecFlow = std::move(vFlow);
+  m_lpSharedFlows.reset();
+  CountDefinition();
+}
+
 void cChara::CharaBuildFlowRuns(const cVector<cEdFlow>* lpFlows, int nFacing, int bAdd, int nPosition) {
   const FLOWTIMING timing{m_wSetupWord, SpeedDivisorInt(), SpeedDivisor()};
   size_t nFirst = 0, nCount = 0;
   if (!bAdd) {
-    if (lpFlows && lpFlows != &Flows()) {
-      m_Def.m_vecFlow = *lpFlows;
-      m_lpSharedFlows.reset();
-      CountDefinition();
-    }
+    if (lpFlows && lpFlows != &Flows()) SetOwnFlows(*lpFlows);
     BuildFlowRuns(m_vFlowRun, Flows(), timing);
     FlowRunsChanged(*this);
     nCount = m_vFlowRun.size();
@@ -288,9 +290,7 @@ int cChara::CharaRemoveFlowsOfGroup(int nGroup) {
   if (nGroup == 0) {
     for (cFlowRun& r : m_vFlowRun) StopFlow(r, *this);
     m_vFlowRun.clear();
-    m_Def.m_vecFlow.clear();
-    m_lpSharedFlows.reset();
-    CountDefinition();
+    SetOwnFlows({});
     CharaRebuildFlowIndex();
     return 0;
   }
@@ -334,9 +334,7 @@ int cChara::CharaFrameUpdate(int bDied) {
     // so that runs and flows keep one index.
     cVector<cEdFlow> vKept;
     for (const cFlowRun& r : m_vFlowRun) vKept.push_back(r.m_lpFlow ? *r.m_lpFlow : cEdFlow());
-    m_Def.m_vecFlow = std::move(vKept);
-    m_lpSharedFlows.reset();
-    CountDefinition();
+    SetOwnFlows(std::move(vKept));
     CharaRebuildFlowIndex();
   }
   if (g_lpStageContext) g_lpStageContext->m_lpCurChara = nullptr;

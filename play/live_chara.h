@@ -403,6 +403,8 @@ class cChara : public cGameObj, public BLOCKCONTACT, public cFlowChara {
   // m_Def's own flows, copied from the shared ones first if need be; the
   // caller changes them and rebuilds the index (CharaRebuildFlowIndex).
   cVector<cEdFlow>& OwnFlows();
+  // vFlow becomes m_Def's own flows in place of any shared, and is counted.
+  void SetOwnFlows(cVector<cEdFlow> vFlow);
   double m_dSetupX = 0, m_dSetupY = 0;  // the placement's position
   int m_nViewLimitPixels = 0;
   // 2 once a summoned block came down on it.

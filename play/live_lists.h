@@ -104,7 +104,8 @@ class cWalkAhead {
   // Links between the object in hand and the one asked for; the middle and
   // near stages ask at a half and a quarter of it.
   static constexpr int kAhead = 8;
-  static constexpr bool kStaged = !std::is_same_v<FNMID, NOASK> || !std::is_same_v<FNNEAR, NOASK>;
+  static constexpr bool kMid = !std::is_same_v<FNMID, NOASK>;
+  static constexpr bool kNear = !std::is_same_v<FNNEAR, NOASK>;
 
   class iterator {
    public:
@@ -115,10 +116,8 @@ class cWalkAhead {
     iterator& operator++() {
       ++m_it;
       m_lpWalk->Ask(m_ahead, m_lpWalk->m_fnAhead);
-      if constexpr (kStaged) {
-        m_lpWalk->Ask(m_mid, m_lpWalk->m_fnMid);
-        m_lpWalk->Ask(m_near, m_lpWalk->m_fnNear);
-      }
+      if constexpr (kMid) m_lpWalk->Ask(m_mid, m_lpWalk->m_fnMid);
+      if constexpr (kNear) m_lpWalk->Ask(m_near, m_lpWalk->m_fnNear);
       return *this;
     }
     bool operator!=(const iterator& other) const { return m_it != other.m_it; }
@@ -134,10 +133,10 @@ class cWalkAhead {
     auto ahead = m_List.begin(), mid = m_List.begin(), nearby = m_List.begin();
     for (int i = 0; i < kAhead; ++i) {
       Ask(ahead, m_fnAhead);
-      if constexpr (kStaged) {
+      if constexpr (kMid)
         if (i >= kAhead / 2) Ask(mid, m_fnMid);
+      if constexpr (kNear)
         if (i >= kAhead - kAhead / 4) Ask(nearby, m_fnNear);
-      }
     }
     return iterator(m_List.begin(), ahead, mid, nearby, this);
   }
@@ -163,8 +162,9 @@ cWalkAhead<LIST, FN> WalkAhead(LIST& list, FN fnAhead) {
 // A walk whose work reads what the objects point to, asked for in stages:
 // fnAhead asks for an object's own lines; fnMid, half as far ahead, may read
 // them (they have come) and ask for what they point to; fnNear, a quarter as
-// far ahead, for what that points to in turn. Each reads the object as it
-// is then, so a pointer an earlier object's work changed is read afresh.
+// far ahead, for what that points to in turn (NOASK for a stage not
+// needed). Each reads the object as it is then, so a pointer an earlier
+// object's work changed is read afresh.
 template <typename LIST, typename FN, typename FNMID, typename FNNEAR>
 cWalkAhead<LIST, FN, FNMID, FNNEAR> WalkAhead(LIST& list, FN fnAhead, FNMID fnMid, FNNEAR fnNear) {
   return cWalkAhead<LIST, FN, FNMID, FNNEAR>(list, std::move(fnAhead), std::move(fnMid), std::move(fnNear));
