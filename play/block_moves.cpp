@@ -154,8 +154,13 @@ struct SCANKEY {
   uint64_t nMapChanges;
   int x1, x2, y;  // the edge's ends and its row (the top, for a column)
   int nBoxW0, nBoxH0, nScale, nSide, nRowShift;
-  // Compared whole, at a few wide compares: every scan asks.
-  bool operator==(const SCANKEY& o) const { return std::memcmp(this, &o, sizeof(SCANKEY)) == 0; }
+  // Compared whole, five words at once and with no call: every scan asks.
+  [[gnu::always_inline]] bool operator==(const SCANKEY& o) const {
+    uint64_t a[5], b[5];
+    std::memcpy(a, this, sizeof a);
+    std::memcpy(b, &o, sizeof b);
+    return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3]) | (a[4] ^ b[4])) == 0;
+  }
 };
 static_assert(sizeof(SCANKEY) == 40 && std::has_unique_object_representations_v<SCANKEY>, "keys compare byte for byte");
 constexpr int kCleanScanBits = 12;
