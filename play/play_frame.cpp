@@ -47,8 +47,9 @@ bool Squeezed(const cChara& c) { return (c.m_bTouchLeft && c.m_bTouchRight) || (
 
 // A stage chara's movement of one sub-step against the block map; the long
 // form (charas that are not block charas) also rides its carrier and meets
-// the block charas. A result that ends the movement stops it there.
-int MoveStageChara(cStageChara& c, cStageContext& ctx, bool bLong) {
+// the block charas. A result that ends the movement stops it there. Made
+// into one body with what it calls, bar the scans kept out of line.
+[[gnu::flatten]] int MoveStageChara(cStageChara& c, cStageContext& ctx, bool bLong) {
   if (bLong && c.m_bRidingChara) RideCarrier(c, g_lstChara);
   if (c.StepX() == 4) return MOVED_LEAVING;
   if (ctx.BlockMoveX(c) == 2) return MOVED_FALLEN;

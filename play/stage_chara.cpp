@@ -180,7 +180,9 @@ void cStageChara::StageCharaDrawIcon(DDSURFACEDATA* lpDst, int bPaused) {
   DrawSmallCell(lpDst, x, y, d.m_nImageKind, d.m_nImageIndex, d.m_nImageSub);
 }
 
-int cStageChara::StepX() {
+// A step and what it calls (the move, the clamp, the box's sync and screen
+// box) are made into one body: every chara takes both steps each sub-step.
+[[gnu::flatten]] int cStageChara::StepX() {
   if (m_dImpulseX != 0) {
     m_dSpeedX = m_dImpulseX;
   } else if (m_dSpeedX2 != 0) {
@@ -195,7 +197,7 @@ int cStageChara::StepX() {
   return r == 3 ? 4 : r;
 }
 
-int cStageChara::StepY() {
+[[gnu::flatten]] int cStageChara::StepY() {
   CharaApplyImpulseY();
   if (m_dImpulseY == 0 && m_nNoGravity && m_dSpeedY2 != 0) {
     Decelerate(m_dSpeedY2, m_abNoPush[1]);
