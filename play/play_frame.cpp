@@ -48,7 +48,9 @@ bool Squeezed(const cChara& c) { return (c.m_bTouchLeft && c.m_bTouchRight) || (
 // A stage chara's movement of one sub-step against the block map; the long
 // form (charas that are not block charas) also rides its carrier and meets
 // the block charas. A result that ends the movement stops it there. Made
-// into one body with what it calls, bar the scans kept out of line.
+// into one body with all it calls (the steps with their move, clamp, box
+// sync and screen box), bar the scans kept out of line: every chara moves
+// each sub-step.
 [[gnu::flatten]] int MoveStageChara(cStageChara& c, cStageContext& ctx, bool bLong) {
   if (bLong && c.m_bRidingChara) RideCarrier(c, g_lstChara);
   if (c.StepX() == 4) return MOVED_LEAVING;

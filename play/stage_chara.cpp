@@ -180,9 +180,7 @@ void cStageChara::StageCharaDrawIcon(DDSURFACEDATA* lpDst, int bPaused) {
   DrawSmallCell(lpDst, x, y, d.m_nImageKind, d.m_nImageIndex, d.m_nImageSub);
 }
 
-// A step and what it calls (the move, the clamp, the box's sync and screen
-// box) are made into one body: every chara takes both steps each sub-step.
-[[gnu::flatten]] int cStageChara::StepX() {
+int cStageChara::StepX() {
   if (m_dImpulseX != 0) {
     m_dSpeedX = m_dImpulseX;
   } else if (m_dSpeedX2 != 0) {
@@ -197,7 +195,7 @@ void cStageChara::StageCharaDrawIcon(DDSURFACEDATA* lpDst, int bPaused) {
   return r == 3 ? 4 : r;
 }
 
-[[gnu::flatten]] int cStageChara::StepY() {
+int cStageChara::StepY() {
   CharaApplyImpulseY();
   if (m_dImpulseY == 0 && m_nNoGravity && m_dSpeedY2 != 0) {
     Decelerate(m_dSpeedY2, m_abNoPush[1]);
