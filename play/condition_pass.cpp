@@ -58,7 +58,7 @@ bool Evaluate(cShotLists& shots, bool bResetFlowMarks, const CHARAKEEPING* lpKee
   auto askRuns = [bResetFlowMarks](const cStageChara& o) {
     if (bResetFlowMarks && !o.m_vFlowRun.empty()) AskAhead(o.m_vFlowRun.data());
   };
-  for (auto& pc : WalkAhead(g_lstChara, askMembers, askRuns, NOASK{})) {
+  for (auto& pc : WalkAhead(g_lstChara, askMembers, askRuns)) {
     cStageChara& c = *pc;
     if (bResetFlowMarks && !c.m_bDefeated) c.CharaResetFlowMarks();
     if (c.m_bRemoved) continue;

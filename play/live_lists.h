@@ -155,17 +155,13 @@ class cWalkAhead {
   FNNEAR m_fnNear;
 };
 
-template <typename LIST, typename FN>
-cWalkAhead<LIST, FN> WalkAhead(LIST& list, FN fnAhead) {
-  return cWalkAhead<LIST, FN>(list, std::move(fnAhead));
-}
 // A walk whose work reads what the objects point to, asked for in stages:
 // fnAhead asks for an object's own lines; fnMid, half as far ahead, may read
 // them (they have come) and ask for what they point to; fnNear, a quarter as
-// far ahead, for what that points to in turn (NOASK for a stage not
-// needed). Each reads the object as it is then, so a pointer an earlier
+// far ahead, for what that points to in turn (a stage not named asks
+// nothing). Each reads the object as it is then, so a pointer an earlier
 // object's work changed is read afresh.
-template <typename LIST, typename FN, typename FNMID, typename FNNEAR>
-cWalkAhead<LIST, FN, FNMID, FNNEAR> WalkAhead(LIST& list, FN fnAhead, FNMID fnMid, FNNEAR fnNear) {
+template <typename LIST, typename FN, typename FNMID = NOASK, typename FNNEAR = NOASK>
+cWalkAhead<LIST, FN, FNMID, FNNEAR> WalkAhead(LIST& list, FN fnAhead, FNMID fnMid = {}, FNNEAR fnNear = {}) {
   return cWalkAhead<LIST, FN, FNMID, FNNEAR>(list, std::move(fnAhead), std::move(fnMid), std::move(fnNear));
 }
