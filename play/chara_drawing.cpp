@@ -41,11 +41,15 @@ int DrawRoutine(cChara& chara, DDSURFACEDATA* lpDst, CHARADRAWPARAMS& p, int bPa
   EFFECTRUN& run = chara.m_Effect;
   if (bDraw) {
     p.nKind = KIND;
-    p.nValue = static_cast<int>(run.dCurrent);
-    if (p.nScale > 1) p.nValue *= p.nScale;
-    if (run.lpRecord)
-      for (int i = 0; i < 5; ++i) p.nParam[i] = run.lpRecord->anParam[i];
-    p.nFrame = static_cast<int>(std::min<uint32_t>(run.nFrame, INT32_MAX));
+    // The plain drawing reads nothing of the effect: a chara with none
+    // running leaves the effect's lines past its number unread.
+    if constexpr (KIND != 0) {
+      p.nValue = static_cast<int>(run.dCurrent);
+      if (p.nScale > 1) p.nValue *= p.nScale;
+      if (run.lpRecord)
+        for (int i = 0; i < 5; ++i) p.nParam[i] = run.lpRecord->anParam[i];
+      p.nFrame = static_cast<int>(std::min<uint32_t>(run.nFrame, INT32_MAX));
+    }
     CHARAEFFECTBLT pfn = s_pfnEffectBlt.load();
     if (KIND == 6) {
       if (BlinkShows(p)) CharaPlainBlt(lpDst, p);

@@ -34,9 +34,9 @@ struct KEYLOGS;
 // An on-screen gauge of HP or SP.
 struct GAUGE {
   int m_nTimer = 0;       // frames left, 120 when started
+  int m_nBar = 0;         // the bar's width, 0 to 50
   double m_dChange = 0;   // width in pixels of the change still shown
   double m_dStep = 0;     // what the change loses per frame
-  int m_nBar = 0;         // the bar's width, 0 to 50
 };
 
 // A hit range: left and top from the object's box, width and height. Its
@@ -409,11 +409,13 @@ class cChara : public cGameObj, public BLOCKCONTACT, public cFlowChara {
   int m_nViewLimitPixels = 0;
   // 2 once a summoned block came down on it.
   int m_nCrushState = 0;
-  // What the drawing reads of the effect and the gauges lies on two lines.
-  alignas(64) EFFECTRUN m_Effect;
-  GAUGE m_HpGauge;
-  int32_t m_nSp = 0;
+  // What the drawing reads of a chara with no gauge shown and no effect
+  // running, the gauges' timers and the effect's number and record, lies on
+  // one line.
+  alignas(64) GAUGE m_HpGauge;
   GAUGE m_SpGauge;
+  EFFECTRUN m_Effect;
+  int32_t m_nSp = 0;
   HITRANGE m_rcHitBox;
   HITRANGE m_rcHitBox2;
   double m_dCarrierBox[4] = {0, 0, 0, 0};

@@ -164,7 +164,9 @@ int cStageChara::StageCharaTryAppear() {
 }
 
 int cStageChara::StageCharaIconFrame(int& x, int& y, int bPaused) {
-  if (!m_CarriedItem.m_bPreset || !m_bOnScreen || m_Def.m_nStatusA != 0 || m_CarriedItem.m_Def.m_bHidden) return 0;
+  // The screen flag lies on the object's first lines; the carried item far
+  // into it, read only for a chara on the screen.
+  if (!m_bOnScreen || !m_CarriedItem.m_bPreset || m_Def.m_nStatusA != 0 || m_CarriedItem.m_Def.m_bHidden) return 0;
   const int t = m_nIconTimer;
   if (!bPaused && ++m_nIconTimer >= ICON_CYCLE) m_nIconTimer = 0;
   if (t < ICON_FIRST_SHOWN) return 0;
