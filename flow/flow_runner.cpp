@@ -414,10 +414,13 @@ namespace {
 
 }  // namespace
 
-void TriggerFlows(cFlowChara& chara, int nTrigger) {
+bool TriggerAllTried(cFlowChara& chara, int nTrigger) {
   const FLOWNUMBERFLAGS& nf = chara.FlowNumbers();
-  if (!(nf.m_nTriedKinds & TriedKindBit(nTrigger)) || !FileFits(nf.m_RunFile, chara.FlowRuns()))
-    TriggerFiledRuns(chara, nTrigger);
+  return (nf.m_nTriedKinds & TriedKindBit(nTrigger)) && FileFits(nf.m_RunFile, chara.FlowRuns());
+}
+
+void TriggerFlows(cFlowChara& chara, int nTrigger) {
+  if (!TriggerAllTried(chara, nTrigger)) TriggerFiledRuns(chara, nTrigger);
   g_FlowContext.m_lpCurChara = nullptr;
   g_FlowContext.m_lpCurFlow = nullptr;
   g_FlowContext.m_lpCurCommand = nullptr;

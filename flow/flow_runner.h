@@ -157,6 +157,10 @@ bool SomeRunHasLeadIn(cFlowChara& chara);
 // Starts every flow of the trigger that may start and whose conditions and
 // key conditions hold.
 void TriggerFlows(cFlowChara& chara, int nTrigger);
+// True when every run of the trigger's kind was already tried since the
+// chara's marks were cleared, its runs filed as they stand: raising the
+// trigger again looks at no run and starts nothing.
+bool TriggerAllTried(cFlowChara& chara, int nTrigger);
 // Advances the chara's running flows (only its Died flows in the update of
 // its defeat, bDied set), stops finished ones, then removes deleted run
 // states and releases stop numbers. 1 when it removed run states: only then

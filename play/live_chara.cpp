@@ -87,6 +87,10 @@ cChara::~cChara() {
 }
 
 void cChara::RaiseTrigger(int nTrigger) {
+  // A kind whose runs were all tried starts nothing, and the contexts saved
+  // below would be put back as they were: most raises of a sub-step (a
+  // landing's three, every later Always) end here.
+  if (TriggerAllTried(*this, nTrigger)) return;
   CONTEXTSAVE save;
   if (g_lpStageContext) g_lpStageContext->m_lpCurChara = this;
   TriggerFlows(*this, nTrigger);
