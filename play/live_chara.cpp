@@ -88,9 +88,9 @@ cChara::~cChara() {
 
 void cChara::RaiseTrigger(int nTrigger) {
   // A kind whose runs were all tried starts nothing, and the contexts saved
-  // below would be put back as they were: a kind's raises after its first
-  // of the frame (a landing's three, Always in every later sub-step) end
-  // here.
+  // below would be put back as they were: once a raise has tried every run
+  // of its kind, the kind's later raises of the frame (a landing's three,
+  // Always in every later sub-step) end here.
   if (TriggerAllTried(*this, nTrigger)) return;
   CONTEXTSAVE save;
   if (g_lpStageContext) g_lpStageContext->m_lpCurChara = this;

@@ -28,8 +28,7 @@ T4_SAME_LINE(m_bDefeated, m_abNoPush);
 T4_SAME_LINE(m_dSavedBox, m_lstImmunity);
 T4_SAME_LINE(m_dImpulseX, m_Anime.Player.nAnime);
 T4_SAME_LINE(m_Def.m_nImageIndex, m_Def.m_nScale);
-T4_SAME_LINE(m_HpGauge, m_SpGauge);
-T4_SAME_LINE(m_HpGauge, m_Effect.lpRecord);  // the gauges' timers with the effect's number and record
+T4_SAME_LINE(m_HpGauge, m_Effect.lpRecord);  // both gauges' timers, the effect's number and record
 #undef T4_SAME_LINE
 #pragma GCC diagnostic pop
 
