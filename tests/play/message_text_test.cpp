@@ -24,6 +24,12 @@ class MessageText : public cPlayFixture {
     // Fixed cells, so that sizes do not hang on a face.
     g_Fonts[1].m_nCharSpacing = 8;
     g_Fonts[1].m_nLineSpacing = 16;
+    // No box picture or frame, whatever a stage played before in this
+    // process left the font: the pop-in box draws nothing then.
+    m_lpOldBox = g_Fonts[1].m_lpBoxSD;
+    m_nOldFrame = g_Fonts[1].m_nFrameWidth;
+    g_Fonts[1].m_lpBoxSD = nullptr;
+    g_Fonts[1].m_nFrameWidth = 0;
   }
   void TearDown() override {
     ClearStageTexts();
@@ -31,10 +37,14 @@ class MessageText : public cPlayFixture {
     g_FlowContext.m_lpStage = nullptr;
     g_Fonts[1].m_nCharSpacing = m_nOldSpacing;
     g_Fonts[1].m_nLineSpacing = m_nOldLine;
+    g_Fonts[1].m_lpBoxSD = m_lpOldBox;
+    g_Fonts[1].m_nFrameWidth = m_nOldFrame;
     cPlayFixture::TearDown();
   }
   cFakeStage m_Stage;
   int m_nOldSpacing = 0, m_nOldLine = 0;
+  DDSURFACEDATA* m_lpOldBox = nullptr;
+  int m_nOldFrame = 0;
 };
 
 cTestChara* s_lpChara = nullptr;
