@@ -207,8 +207,10 @@ int cStageChara::StepY() {
   // As in StepX: the hook's clamp only after one that moved the box (3 at
   // the top, 6 at the bottom).
   if (r == 3 || r == 6) OnMovedY();
-  if (m_nNoGravity == 0) return (r == 5 || r == 6) ? 7 : r;
-  return (r == 3 || r == 6) ? 8 : r;
+  // Chosen without a branch on r: a crowd's charas land, fall and stand
+  // in no order a branch could learn.
+  if (m_nNoGravity == 0) return static_cast<unsigned>(r - 5) < 2u ? 7 : r;
+  return (r == 3) | (r == 6) ? 8 : r;
 }
 
 int cStageChara::Update(int bDied) { return CharaFrameUpdate(bDied); }

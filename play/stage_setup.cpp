@@ -55,12 +55,11 @@ namespace {
 
 // A spawn spot is taken when it overlaps a live chara of g_lstChara other
 // than the one placed; the players do not count, so a summon or a warp onto
-// player 1's spot is made. Only the charas near the spot are looked at.
+// player 1's spot is made. Only the charas whose boxes meet the spot's are
+// looked at; in a crowd that summons, most of its attempts end at the first.
 bool OverlapsLiveChara(const cGameObj& obj) {
-  const HITBOX box = ObjectBox(obj);
-  return cTargetIndex::ReadyBoxes().AnyBoxNear(box, [&](const cChara& c) {
-    return &c != &obj && !c.m_bDefeated && !c.m_bRemoved && BoxOverlaps(ObjectBox(c), box);
-  });
+  return cTargetIndex::ReadyBoxes().AnyBoxMeeting(
+      ObjectBox(obj), [&](const cChara& c) { return &c != &obj && !c.m_bDefeated && !c.m_bRemoved; });
 }
 
 cGameObj* LookUpChara(int nId) { return FindCharaById(nId); }

@@ -38,14 +38,6 @@ void NoteTargetBoxMoved(int nSlot) {
   if (s_Index.m_bOnScreenReady) s_Index.Mark(nSlot);
 }
 
-int64_t BoxGridPixel(double v) {
-  if (!(v == v)) return 0;
-  constexpr double kFar = 4611686018427387904.0;  // 2^62
-  if (v >= kFar) return INT64_C(1) << 62;
-  if (v <= -kFar) return -(INT64_C(1) << 62);
-  return static_cast<int64_t>(std::floor(v));
-}
-
 void TargetIndexForget(cChara& chara) {
   // Freed charas leave at once, built or not, so that every entry is live.
   if (s_Index.IsFiled(chara)) s_Index.Unfile(chara.TargetSlot());

@@ -79,11 +79,13 @@ class cTargetIndex {
 
   // The index as Ready gives it, the boxes filed where they are now.
   static cTargetIndex& ReadyBoxes();
-  // Calls fnTest(chara) for the charas whose boxes may meet the box (every
-  // one whose box meets it is among them), until one answers true; true
-  // then. Nothing may change the charas' boxes or the list meanwhile.
+  // Calls fnTest(chara) for the charas whose boxes meet the box, until one
+  // answers true; true then. The boxes are read as filed, which after
+  // ReadyBoxes is where they are now: a chara near the box that does not
+  // meet it costs no read of the chara itself. Nothing may change the
+  // charas' boxes or the list meanwhile.
   template <class TEST>
-  bool AnyBoxNear(const HITBOX& box, TEST&& fnTest);
+  bool AnyBoxMeeting(const HITBOX& box, TEST&& fnTest);
 
   size_t FiledCountForTests() const { return m_vEntry.size(); }
   // The charas the box queries have handed over, all told.
@@ -110,7 +112,9 @@ class cTargetIndex {
     bool bBoxMarked;         // ... since its box was last filed
     // The box as last filed in the box grid: a chara that was marked but
     // stands where it stood (a landing puts it back each sub-step) keeps
-    // its cell, and the bounds already hold it.
+    // its cell, and the bounds already hold it. Every write of a box
+    // coordinate marks it, so after ReadyBoxes it is the box as it is now,
+    // and the box queries read it in place of the chara's.
     double adFiledBox[4] = {0, 0, 0, 0};
   };
   // Cells of 2^nShift pixels square from the origin; a centre outside lands
@@ -174,10 +178,21 @@ class cTargetIndex {
 
 // A coordinate in whole pixels, rounded down and saturated (0 for one that
 // is not a number): never decreasing, so boxes that meet share a cell.
-int64_t BoxGridPixel(double v);
+// Every box query asks it six times: rounded here with no call, as the
+// truncation toward zero less one where that rounded a negative fraction
+// up. Exact: within 2^62 the truncation is, and past 2^53 every double is
+// whole.
+inline int64_t BoxGridPixel(double v) {
+  if (!(v == v)) return 0;
+  constexpr double kFar = 4611686018427387904.0;  // 2^62
+  if (v >= kFar) return INT64_C(1) << 62;
+  if (v <= -kFar) return -(INT64_C(1) << 62);
+  const int64_t n = static_cast<int64_t>(v);
+  return static_cast<double>(n) > v ? n - 1 : n;
+}
 
 template <class TEST>
-bool cTargetIndex::AnyBoxNear(const HITBOX& box, TEST&& fnTest) {
+bool cTargetIndex::AnyBoxMeeting(const HITBOX& box, TEST&& fnTest) {
   // A box meets another only where its left lies within [left − the
   // other's width, right], and likewise its top.
   const GRID& G = m_aGrid[BOXES];
@@ -187,7 +202,11 @@ bool cTargetIndex::AnyBoxNear(const HITBOX& box, TEST&& fnTest) {
   auto visitCell = [&](int nCell) {
     for (int e = G.vHead[static_cast<size_t>(nCell)]; e >= 0; e = m_vEntry[e].aLink[BOXES].nNext) {
       ++m_nBoxCandidates;
-      if (fnTest(*m_vEntry[e].lpChara)) return true;
+      // BoxOverlaps(filed, box), its comparisons as they stand, taken
+      // together as one branch: in a crowd either answer is as likely.
+      const double* f = m_vEntry[e].adFiledBox;
+      const bool bMeets = (f[0] <= box.dRight) & (box.dLeft <= f[2]) & (f[1] <= box.dBottom) & (box.dTop <= f[3]);
+      if (bMeets && fnTest(*m_vEntry[e].lpChara)) return true;
     }
     return false;
   };

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <iterator>
 #include <vector>
 
@@ -394,6 +396,21 @@ TEST_F(CharaTargetingTest, SetTargetRegistersWithTheChosenCharaOnly) {
   e.ChooseTarget(missing, 10);
   EXPECT_EQ(e.m_lpTarget, nullptr);
   EXPECT_TRUE(near.m_vTargetedBy.empty());
+}
+
+// The box grid's pixel is the coordinate rounded down, saturated at 2^62,
+// and 0 for a coordinate that is not a number.
+TEST(BoxGridPixel, RoundsDownAsFloorDoesAndSaturates) {
+  const double kBig = 4611686018427387904.0;  // 2^62
+  const double aWhole[] = {0.0, -0.0, 0.3, -0.3, 1.0, -1.0, 31.999, -31.999, 1e6 + 0.5, -1e6 - 0.5,
+                           9007199254740993.0, -9007199254740993.0, 4503599627370495.5, -4503599627370495.5,
+                           kBig / 2 + 1024.0, -kBig / 2 - 1024.0, std::nextafter(kBig, 0.0), -std::nextafter(kBig, 0.0)};
+  for (double v : aWhole) EXPECT_EQ(BoxGridPixel(v), static_cast<int64_t>(std::floor(v))) << v;
+  EXPECT_EQ(BoxGridPixel(kBig), INT64_C(1) << 62);
+  EXPECT_EQ(BoxGridPixel(-kBig), -(INT64_C(1) << 62));
+  EXPECT_EQ(BoxGridPixel(std::numeric_limits<double>::infinity()), INT64_C(1) << 62);
+  EXPECT_EQ(BoxGridPixel(-std::numeric_limits<double>::infinity()), -(INT64_C(1) << 62));
+  EXPECT_EQ(BoxGridPixel(std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
 }  // namespace
