@@ -153,18 +153,25 @@ template <class F>
 struct SCANKEY {
   uint64_t nMapChanges;
   int x1, x2, y;  // the edge's ends and its row (the top, for a column)
-  int nBoxW0, nBoxH0, nScale, nSide, nRowShift;
-  // Compared whole, five words at once and with no call: every scan asks.
+  int nBoxW0, nBoxH0;
+  // The scan's scale (never 0), or 0 for a key whose scale, side or row
+  // shift does not fit here: such a key is never kept, and meets no entry
+  // (an entry never written holds 0 and sides of 0, this one 255).
+  int16_t nScale;
+  uint8_t nSide, nRowShift;
+  // Compared whole, four words at once and with no call: every scan asks.
   [[gnu::always_inline]] bool operator==(const SCANKEY& o) const {
-    uint64_t a[5], b[5];
+    uint64_t a[4], b[4];
     std::memcpy(a, this, sizeof a);
     std::memcpy(b, &o, sizeof b);
-    return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3]) | (a[4] ^ b[4])) == 0;
+    return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3])) == 0;
   }
+  bool Keepable() const { return nScale != 0; }
 };
-static_assert(sizeof(SCANKEY) == 40 && std::has_unique_object_representations_v<SCANKEY>, "keys compare byte for byte");
+// Two to a line, each within one: a look-up reads one line.
+static_assert(sizeof(SCANKEY) == 32 && std::has_unique_object_representations_v<SCANKEY>, "keys compare byte for byte");
 constexpr int kCleanScanBits = 12;
-SCANKEY s_aClean[size_t{1} << kCleanScanBits] = {};
+alignas(64) SCANKEY s_aClean[size_t{1} << kCleanScanBits] = {};
 
 // The scan itself, out of line: the checks' own code stays small where
 // the kept answer serves.
@@ -177,7 +184,13 @@ SCANKEY s_aClean[size_t{1} << kCleanScanBits] = {};
 // nScale is the scan's scale, or its negation for a pair of side walls.
 [[gnu::always_inline]] inline SCANKEY ScanKeyOf(const cStageContext& ctx, const cGameObj& obj, int x1, int x2, int y,
                                                 int nScale) {
-  return SCANKEY{cBlockMap::Changes(), x1, x2, y, obj.m_nBoxW0, obj.m_nBoxH0, nScale, obj.m_nSide, ctx.RowShift()};
+  const uint64_t nChanges = cBlockMap::Changes();
+  const int nSide = obj.m_nSide, nRowShift = ctx.RowShift();
+  if (nScale >= INT16_MIN && nScale <= INT16_MAX && nSide >= 0 && nSide <= 255 && nRowShift >= 0 && nRowShift <= 255)
+    [[likely]]
+    return SCANKEY{nChanges, x1, x2, y, obj.m_nBoxW0, obj.m_nBoxH0, static_cast<int16_t>(nScale),
+                   static_cast<uint8_t>(nSide), static_cast<uint8_t>(nRowShift)};
+  return SCANKEY{nChanges, x1, x2, y, obj.m_nBoxW0, obj.m_nBoxH0, 0, 255, 255};
 }
 
 // A key's place in the table, from its ends and row.
@@ -205,7 +218,7 @@ uint64_t s_nUnclean = 0;
                                                SCANKEY& e, const SCANKEY& key) {
   bool bAllFixed = true;
   const EDGEHIT hit = RowScan(ctx, obj, c, key.x1, key.x2, key.y, bAllFixed);
-  if (hit.nKind == 0 && bAllFixed) e = key;
+  if (hit.nKind == 0 && bAllFixed && key.Keepable()) e = key;
   else ++s_nUnclean;
   return hit;
 }
@@ -408,7 +421,7 @@ template <class T, class F>
   if (e == key) return 0;
   const uint64_t nUnclean = s_nUnclean;
   const int r = checks();
-  if (r == 0 && s_nUnclean == nUnclean) e = key;
+  if (r == 0 && s_nUnclean == nUnclean && key.Keepable()) e = key;
   return r;
 }
 
@@ -477,7 +490,7 @@ int MoveY(cStageContext& ctx, T& obj) {
   int r = 0;
   if (bFloorFirst) r = Floor() == 2 || Ceiling() == 2 ? 2 : 0;
   else r = Ceiling() == 2 || Floor() == 2 ? 2 : 0;
-  if (r == 0 && s_nUnclean == nUnclean) s_CleanPairY = {floor, yt};
+  if (r == 0 && s_nUnclean == nUnclean && floor.Keepable()) s_CleanPairY = {floor, yt};
   return r;
 }
 
