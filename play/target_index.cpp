@@ -1,7 +1,5 @@
 #include "play/target_index.h"
 
-#include <cmath>
-
 #include "play/game_object.h"
 #include "play/live_chara.h"
 #include "play/live_lists.h"
@@ -248,9 +246,15 @@ int cTargetIndex::BoxCell(int nSlot) {
   const int64_t x = BoxGridPixel(c.m_dX), y = BoxGridPixel(c.m_dY);
   G.nMinX = std::min(G.nMinX, x), G.nMaxX = std::max(G.nMaxX, x);
   G.nMinY = std::min(G.nMinY, y), G.nMaxY = std::max(G.nMaxY, y);
-  // Whole pixels up, so that left − width never passes the true left.
-  G.nMaxW = std::max(G.nMaxW, static_cast<int64_t>(std::ceil(std::max(0.0, c.m_dRight - c.m_dX))));
-  G.nMaxH = std::max(G.nMaxH, static_cast<int64_t>(std::ceil(std::max(0.0, c.m_dBottom - c.m_dY))));
+  // Whole pixels up, so that left − width never passes the true left. The
+  // box is no wider or taller than kWideSpawnBox here: rounded up with no
+  // call, as the truncation plus one where it dropped a fraction.
+  auto up = [](double v) {
+    const int64_t n = static_cast<int64_t>(v);
+    return static_cast<double>(n) < v ? n + 1 : n;
+  };
+  G.nMaxW = std::max(G.nMaxW, up(std::max(0.0, c.m_dRight - c.m_dX)));
+  G.nMaxH = std::max(G.nMaxH, up(std::max(0.0, c.m_dBottom - c.m_dY)));
   return G.CellY(y) * G.nCellsX + G.CellX(x);
 }
 
