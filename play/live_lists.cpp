@@ -70,7 +70,19 @@ int SweepCharas() {
   if (now.nMarks == s_CharasSwept.nMarks && now.nKeepDefeated == s_CharasSwept.nKeepDefeated) return 0;
   s_CharasSwept = now;
   int n = 0;
+  // The marks of the charas a few links ahead are asked for as the walk
+  // goes: a crowd where some chara falls every sub-step walks them all each
+  // time. Only the chara in hand is erased, so the link ahead stays.
+  constexpr int kAhead = 8;
+  auto ahead = g_lstChara.begin();
+  auto ask = [&ahead] {
+    if (ahead == g_lstChara.end()) return;
+    if (*ahead) AskAhead(&(*ahead)->m_bRemoved);
+    ++ahead;
+  };
+  for (int i = 0; i < kAhead; ++i) ask();
   for (auto it = g_lstChara.begin(); it != g_lstChara.end();) {
+    ask();
     cStageChara* c = it->get();
     // With the project's keep-defeated setting a defeated chara stays
     // until the drawing has shown its defeat effect to the end.
