@@ -104,8 +104,14 @@ int cTargetIndex::GRID::AxisCell(int64_t v, int64_t nOrigin, int nCells) const {
 }
 
 void cTargetIndex::Build() {
-  // The charas of the last build still filed are all live.
-  for (const ENTRY& e : m_vEntry) e.lpChara->SetTargetSlot(-1);
+  // The charas of the last build still filed are all live. Each walk below
+  // reads a chara's first two lines (its screen box and its box), asked for
+  // a few charas ahead: the build comes once a frame, over every chara.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < m_vEntry.size(); ++i) {
+    if (i + kAhead < m_vEntry.size()) AskAhead(&m_vEntry[i + kAhead].lpChara->m_dX);
+    m_vEntry[i].lpChara->SetTargetSlot(-1);
+  }
   m_vEntry.clear();
   m_vMarked.clear();
   m_vBoxMarked.clear();
@@ -114,7 +120,11 @@ void cTargetIndex::Build() {
   int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
   int64_t bx0 = INT64_MAX, by0 = INT64_MAX, bx1 = INT64_MIN, by1 = INT64_MIN;
   size_t n = 0, nBoxes = 0;
-  for (const auto& c : g_lstChara) {
+  auto askLines = [](const cStageChara& o) {
+    AskAhead(&o.m_rcScreen);
+    AskAhead(&o.m_dX);
+  };
+  for (const auto& c : WalkAhead(g_lstChara, askLines)) {
     if (!c) continue;
     int x = 0, y = 0;
     PictureCentre(*c, x, y);
@@ -131,7 +141,7 @@ void cTargetIndex::Build() {
   m_aGrid[BOXES].Fit(bx0, by0, bx1, by1, nBoxes);
   m_vEntry.reserve(n);
   m_nNextRank = 0;
-  for (const auto& c : g_lstChara)
+  for (const auto& c : WalkAhead(g_lstChara, askLines))
     if (c) File(*c, m_nNextRank++);
   m_bReady = true;
 }
