@@ -7,8 +7,6 @@
 // the contact flags, air time, jump state and triggers only to charas.
 
 #include <cstdlib>
-#include <cstring>
-#include <type_traits>
 
 #include "play/game_object.h"
 #include "play/play_math.h"
@@ -151,25 +149,26 @@ template <class F>
 // in a table by place, each entry the last clean scan that fell on it;
 // game thread only. A column's scan is the row scan of ends x1 = x2.
 struct SCANKEY {
-  uint64_t nMapChanges;
-  int x1, x2, y;  // the edge's ends and its row (the top, for a column)
-  int nBoxW0, nBoxH0;
-  // The scan's scale (never 0), or 0 for a key whose scale, side or row
-  // shift does not fit here: such a key is never kept, and meets no entry
-  // (an entry never written holds 0 and sides of 0, this one 255).
-  int16_t nScale;
-  uint8_t nSide, nRowShift;
+  // Four words, each made whole in a register and stored whole: a compare
+  // that loaded a word over narrower stores just made would wait for them
+  // to reach the cache. Word 0 is the map's changes; 1, the edge's ends x1
+  // and x2; 2, its row (the top, for a column) and the box's width at
+  // scale 1; 3, its height, then the scan's scale (16 bits, never 0), the
+  // side and the row shift (8 bits each). A key whose scale, side or row
+  // shift does not fit there has scale 0 and side and shift 255: it is
+  // never kept and meets no entry (an entry never written is all 0).
+  uint64_t w[4];
+  int X1() const { return static_cast<int>(static_cast<uint32_t>(w[1])); }
+  int X2() const { return static_cast<int>(static_cast<uint32_t>(w[1] >> 32)); }
+  int Y() const { return static_cast<int>(static_cast<uint32_t>(w[2])); }
+  bool Keepable() const { return ((w[3] >> 32) & 0xFFFF) != 0; }
   // Compared whole, four words at once and with no call: every scan asks.
   [[gnu::always_inline]] bool operator==(const SCANKEY& o) const {
-    uint64_t a[4], b[4];
-    std::memcpy(a, this, sizeof a);
-    std::memcpy(b, &o, sizeof b);
-    return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3])) == 0;
+    return ((w[0] ^ o.w[0]) | (w[1] ^ o.w[1]) | (w[2] ^ o.w[2]) | (w[3] ^ o.w[3])) == 0;
   }
-  bool Keepable() const { return nScale != 0; }
 };
 // Two to a line, each within one: a look-up reads one line.
-static_assert(sizeof(SCANKEY) == 32 && std::has_unique_object_representations_v<SCANKEY>, "keys compare byte for byte");
+static_assert(sizeof(SCANKEY) == 32, "a key is four words");
 constexpr int kCleanScanBits = 12;
 alignas(64) SCANKEY s_aClean[size_t{1} << kCleanScanBits] = {};
 
@@ -184,19 +183,23 @@ alignas(64) SCANKEY s_aClean[size_t{1} << kCleanScanBits] = {};
 // nScale is the scan's scale, or its negation for a pair of side walls.
 [[gnu::always_inline]] inline SCANKEY ScanKeyOf(const cStageContext& ctx, const cGameObj& obj, int x1, int x2, int y,
                                                 int nScale) {
-  const uint64_t nChanges = cBlockMap::Changes();
   const int nSide = obj.m_nSide, nRowShift = ctx.RowShift();
+  auto pair = [](int lo, int hi) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(lo)) | static_cast<uint64_t>(static_cast<uint32_t>(hi)) << 32;
+  };
+  uint32_t nTail = 0xFFFF0000u;  // scale 0, side and shift 255: never kept
   if (nScale >= INT16_MIN && nScale <= INT16_MAX && nSide >= 0 && nSide <= 255 && nRowShift >= 0 && nRowShift <= 255)
     [[likely]]
-    return SCANKEY{nChanges, x1, x2, y, obj.m_nBoxW0, obj.m_nBoxH0, static_cast<int16_t>(nScale),
-                   static_cast<uint8_t>(nSide), static_cast<uint8_t>(nRowShift)};
-  return SCANKEY{nChanges, x1, x2, y, obj.m_nBoxW0, obj.m_nBoxH0, 0, 255, 255};
+    nTail = static_cast<uint32_t>(static_cast<uint16_t>(nScale)) | static_cast<uint32_t>(nSide) << 16 |
+            static_cast<uint32_t>(nRowShift) << 24;
+  return SCANKEY{{cBlockMap::Changes(), pair(x1, x2), pair(y, obj.m_nBoxW0),
+                  pair(obj.m_nBoxH0, static_cast<int>(nTail))}};
 }
 
 // A key's place in the table, from its ends and row.
 [[gnu::always_inline]] inline uint32_t ScanHash(const SCANKEY& key) {
-  return static_cast<uint32_t>(key.x1) * 0x9E3779B1u ^ static_cast<uint32_t>(key.x2) * 0x85EBCA77u ^
-         static_cast<uint32_t>(key.y) * 0xC2B2AE3Du;
+  return static_cast<uint32_t>(key.X1()) * 0x9E3779B1u ^ static_cast<uint32_t>(key.X2()) * 0x85EBCA77u ^
+         static_cast<uint32_t>(key.Y()) * 0xC2B2AE3Du;
 }
 [[gnu::always_inline]] inline SCANKEY& CleanEntry(uint32_t h) { return s_aClean[h >> (32 - kCleanScanBits)]; }
 
@@ -217,7 +220,7 @@ uint64_t s_nUnclean = 0;
 [[gnu::always_inline]] inline EDGEHIT ScanKeep(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c,
                                                SCANKEY& e, const SCANKEY& key) {
   bool bAllFixed = true;
-  const EDGEHIT hit = RowScan(ctx, obj, c, key.x1, key.x2, key.y, bAllFixed);
+  const EDGEHIT hit = RowScan(ctx, obj, c, key.X1(), key.X2(), key.Y(), bAllFixed);
   if (hit.nKind == 0 && bAllFixed && key.Keepable()) e = key;
   else ++s_nUnclean;
   return hit;
