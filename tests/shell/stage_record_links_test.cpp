@@ -30,6 +30,10 @@ LRESULT SaveWndProc(HWND, UINT msg, WPARAM wParam, LPARAM) {
 
 class ReplaySaveKeys : public ::testing::Test {
  protected:
+  // The links as the tests before left them, kept once for the whole test
+  // (the cases below set up and tear down again): the scenes' tests after
+  // these hear their sounds through the link the shell installed.
+  ReplaySaveKeys() : m_SavedLinks(g_PlayLinks) {}
   void SetUp() override {
     ResetMessageLayerForTests();
     g_hWndMain = CreateMessageWindow(&SaveWndProc);
@@ -49,11 +53,12 @@ class ReplaySaveKeys : public ::testing::Test {
   }
   void TearDown() override {
     ClearKeyStates();
-    g_PlayLinks = PLAYLINKS{};
+    g_PlayLinks = m_SavedLinks;
     for (int i = 0; i < REPLAY_BUFFER_COUNT; ++i) g_ReplayKeys[i].Clear();
     g_hWndMain = nullptr;
     ResetMessageLayerForTests();
   }
+  PLAYLINKS m_SavedLinks;
 };
 
 }  // namespace
