@@ -405,12 +405,14 @@ template <class T>
 
 // Both side walls of a box kept as clean, as one entry of the table: the
 // key of the row scan from the left wall's column to the right's, its scale
-// negated (a scan's is never below 1), so that no edge's key equals it; it
-// is filed apart from that row scan's entry.
+// negated (a scan's is never below 1), so that no edge's key equals it. It
+// is filed beside that row scan's entry, the other half of its line: the
+// box's top row is its ceiling's scan, so a chara's walls and ceiling are
+// looked up in one line.
 [[gnu::always_inline]] inline SCANKEY& WallsSlot(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c,
                                                  int xl, int xr, int y, SCANKEY& key) {
   key = ScanKeyOf(ctx, obj, xl, xr, y, -ScaleOf(c));
-  return CleanEntry(ScanHash(key) * 0x27D4EB2Fu + 0x165667B1u);
+  return s_aClean[(ScanHash(key) >> (32 - kCleanScanBits)) ^ 1];
 }
 
 // The two side walls' checks: nothing when both scans are kept as clean;
