@@ -154,9 +154,9 @@ struct SCANKEY {
   // to reach the cache. Word 0 is the map's changes; 1, the edge's ends x1
   // and x2; 2, its row (the top, for a column) and the box's width at
   // scale 1; 3, its height, then the scan's scale (16 bits, never 0), the
-  // side and the row shift (8 bits each). A key whose scale, side or row
-  // shift does not fit there has scale 0 and side and shift 255: it is
-  // never kept and meets no entry (an entry never written is all 0).
+  // side and the row shift (8 bits each). A key whose side does not fit
+  // there has scale 0 and side and shift 255: it is never kept and meets
+  // no entry (an entry never written is all 0).
   uint64_t w[4];
   int X1() const { return static_cast<int>(static_cast<uint32_t>(w[1])); }
   int X2() const { return static_cast<int>(static_cast<uint32_t>(w[1] >> 32)); }
@@ -183,15 +183,17 @@ alignas(64) SCANKEY s_aClean[size_t{1} << kCleanScanBits] = {};
 // nScale is the scan's scale, or its negation for a pair of side walls.
 [[gnu::always_inline]] inline SCANKEY ScanKeyOf(const cStageContext& ctx, const cGameObj& obj, int x1, int x2, int y,
                                                 int nScale) {
-  const int nSide = obj.m_nSide, nRowShift = ctx.RowShift();
+  // The scale is a chara's (1 to 255, ScaleOf) or its negation, and the
+  // row shift a map width's bits (at most 32): both always fit. A side is
+  // any number a shot's group took.
+  const int nSide = obj.m_nSide;
   auto pair = [](int lo, int hi) {
     return static_cast<uint64_t>(static_cast<uint32_t>(lo)) | static_cast<uint64_t>(static_cast<uint32_t>(hi)) << 32;
   };
   uint32_t nTail = 0xFFFF0000u;  // scale 0, side and shift 255: never kept
-  if (nScale >= INT16_MIN && nScale <= INT16_MAX && nSide >= 0 && nSide <= 255 && nRowShift >= 0 && nRowShift <= 255)
-    [[likely]]
+  if (static_cast<unsigned>(nSide) <= 255u) [[likely]]
     nTail = static_cast<uint32_t>(static_cast<uint16_t>(nScale)) | static_cast<uint32_t>(nSide) << 16 |
-            static_cast<uint32_t>(nRowShift) << 24;
+            static_cast<uint32_t>(static_cast<uint8_t>(ctx.RowShift())) << 24;
   return SCANKEY{{cBlockMap::Changes(), pair(x1, x2), pair(y, obj.m_nBoxW0),
                   pair(obj.m_nBoxH0, static_cast<int>(nTail))}};
 }
@@ -201,7 +203,8 @@ alignas(64) SCANKEY s_aClean[size_t{1} << kCleanScanBits] = {};
   return static_cast<uint32_t>(key.X1()) * 0x9E3779B1u ^ static_cast<uint32_t>(key.X2()) * 0x85EBCA77u ^
          static_cast<uint32_t>(key.Y()) * 0xC2B2AE3Du;
 }
-[[gnu::always_inline]] inline SCANKEY& CleanEntry(uint32_t h) { return s_aClean[h >> (32 - kCleanScanBits)]; }
+[[gnu::always_inline]] inline size_t CleanIndex(uint32_t h) { return h >> (32 - kCleanScanBits); }
+[[gnu::always_inline]] inline SCANKEY& CleanEntry(uint32_t h) { return s_aClean[CleanIndex(h)]; }
 
 // The edge's key and the table's entry for it.
 [[gnu::always_inline]] inline SCANKEY& CleanSlot(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x1,
@@ -412,7 +415,7 @@ template <class T>
 [[gnu::always_inline]] inline SCANKEY& WallsSlot(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c,
                                                  int xl, int xr, int y, SCANKEY& key) {
   key = ScanKeyOf(ctx, obj, xl, xr, y, -ScaleOf(c));
-  return s_aClean[(ScanHash(key) >> (32 - kCleanScanBits)) ^ 1];
+  return s_aClean[CleanIndex(ScanHash(key)) ^ 1];
 }
 
 // The two side walls' checks: nothing when both scans are kept as clean;

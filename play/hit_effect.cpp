@@ -17,10 +17,6 @@ int Offset(int k) { return rand() % (8 * k + 1) - 4 * k; }
 
 }  // namespace
 
-bool BoxOverlaps(const HITBOX& a, const HITBOX& b) {
-  return a.dLeft <= b.dRight && b.dLeft <= a.dRight && a.dTop <= b.dBottom && b.dTop <= a.dBottom;
-}
-
 HITBOX ObjectBox(const cGameObj& o) { return HITBOX{o.m_dX, o.m_dY, o.m_dRight, o.m_dBottom}; }
 
 HITBOX AttackBox(const cShot& s) { return HITBOX{s.m_dAtkLeft, s.m_dAtkTop, s.m_dAtkRight, s.m_dAtkBottom}; }

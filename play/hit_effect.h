@@ -10,8 +10,11 @@
 struct HITBOX {
   double dLeft = 0, dTop = 0, dRight = 0, dBottom = 0;
 };
-// Edges inclusive.
-bool BoxOverlaps(const HITBOX& a, const HITBOX& b);
+// Edges inclusive. Inline: the index's box queries ask it of every chara
+// near a spot.
+inline bool BoxOverlaps(const HITBOX& a, const HITBOX& b) {
+  return a.dLeft <= b.dRight && b.dLeft <= a.dRight && a.dTop <= b.dBottom && b.dTop <= a.dBottom;
+}
 class cGameObj;
 class cShot;
 // The object's own box (m_dX, m_dY to m_dRight, m_dBottom).

@@ -73,14 +73,7 @@ int SweepCharas() {
   // The marks of the charas a few links ahead are asked for as the walk
   // goes: a crowd where some chara falls every sub-step walks them all each
   // time. Only the chara in hand is erased, so the link ahead stays.
-  constexpr int kAhead = 8;
-  auto ahead = g_lstChara.begin();
-  auto ask = [&ahead] {
-    if (ahead == g_lstChara.end()) return;
-    if (*ahead) AskAhead(&(*ahead)->m_bRemoved);
-    ++ahead;
-  };
-  for (int i = 0; i < kAhead; ++i) ask();
+  cAskAhead ask(g_lstChara, 8, [](const cStageChara& o) { AskAhead(&o.m_bRemoved); });
   for (auto it = g_lstChara.begin(); it != g_lstChara.end();) {
     ask();
     cStageChara* c = it->get();

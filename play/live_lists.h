@@ -155,6 +155,29 @@ class cWalkAhead {
   FNNEAR m_fnNear;
 };
 
+// The asks of a walk of a live list that erases the object in hand or
+// needs the list's own iterators, which WalkAhead gives neither: made with
+// the list and how many objects ahead to ask, it asks for those at once,
+// and each call asks for the next object after them (fn(object), as
+// WalkAhead's). Only the object in hand may be erased, never one asked for.
+template <typename LIST, typename FN>
+class cAskAhead {
+ public:
+  cAskAhead(LIST& list, size_t nAhead, FN fn) : m_List(list), m_Ahead(list.begin()), m_fn(std::move(fn)) {
+    for (size_t i = 0; i < nAhead; ++i) (*this)();
+  }
+  void operator()() {
+    if (m_Ahead == m_List.end()) return;
+    if (*m_Ahead) m_fn(**m_Ahead);
+    ++m_Ahead;
+  }
+
+ private:
+  LIST& m_List;
+  typename LIST::iterator m_Ahead;
+  FN m_fn;
+};
+
 // A walk whose work reads what the objects point to, asked for in stages:
 // fnAhead asks for an object's own lines; fnMid, half as far ahead, may read
 // them (they have come) and ask for what they point to; fnNear, a quarter as

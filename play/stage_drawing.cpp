@@ -191,10 +191,9 @@ void cSceneStage::DrawObjectLayer(int nLayer, BOOL bStill, BOOL bPlay) {
       if (draw(v[i])) EraseChara(v[i]);
     }
   } else {
-    auto ahead = g_lstChara.begin();
-    for (size_t i = 0; i < kDrawAhead && ahead != g_lstChara.end(); ++i) ask(ahead++);
+    cAskAhead askNext(g_lstChara, kDrawAhead, [](const cStageChara& o) { AskAheadForDrawing(o); });
     for (auto it = g_lstChara.begin(); it != g_lstChara.end();) {
-      if (ahead != g_lstChara.end()) ask(ahead++);
+      askNext();
       it = draw(it) ? EraseChara(it) : std::next(it);
     }
   }
@@ -204,13 +203,7 @@ void cSceneStage::DrawObjectLayer(int nLayer, BOOL bStill, BOOL bPlay) {
 void cSceneStage::FileCharasByLayer() {
   for (auto& v : m_avLayerChara) v.clear();
   // The layer lies in the definition, far into the object.
-  auto ahead = g_lstChara.begin();
-  auto ask = [&ahead] {
-    if (ahead == g_lstChara.end()) return;
-    if (*ahead) AskAhead(&(*ahead)->m_Def.m_nSetting17);
-    ++ahead;
-  };
-  for (size_t i = 0; i < kFileAhead; ++i) ask();
+  cAskAhead ask(g_lstChara, kFileAhead, [](const cStageChara& o) { AskAhead(&o.m_Def.m_nSetting17); });
   for (auto it = g_lstChara.begin(); it != g_lstChara.end(); ++it) {
     ask();
     const int n = *it ? ObjectLayerOf(**it) : -1;

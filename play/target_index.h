@@ -115,7 +115,7 @@ class cTargetIndex {
     // its cell, and the bounds already hold it. Every write of a box
     // coordinate marks it, so after ReadyBoxes it is the box as it is now,
     // and the box queries read it in place of the chara's.
-    double adFiledBox[4] = {0, 0, 0, 0};
+    HITBOX FiledBox;
   };
   // Cells of 2^nShift pixels square from the origin; a centre outside lands
   // in a border cell, which reaches to infinity outward. The bounds hold
@@ -202,11 +202,7 @@ bool cTargetIndex::AnyBoxMeeting(const HITBOX& box, TEST&& fnTest) {
   auto visitCell = [&](int nCell) {
     for (int e = G.vHead[static_cast<size_t>(nCell)]; e >= 0; e = m_vEntry[e].aLink[BOXES].nNext) {
       ++m_nBoxCandidates;
-      // BoxOverlaps(filed, box), its comparisons as they stand, taken
-      // together as one branch: in a crowd either answer is as likely.
-      const double* f = m_vEntry[e].adFiledBox;
-      const bool bMeets = (f[0] <= box.dRight) & (box.dLeft <= f[2]) & (f[1] <= box.dBottom) & (box.dTop <= f[3]);
-      if (bMeets && fnTest(*m_vEntry[e].lpChara)) return true;
+      if (BoxOverlaps(m_vEntry[e].FiledBox, box) && fnTest(*m_vEntry[e].lpChara)) return true;
     }
     return false;
   };
