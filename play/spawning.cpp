@@ -233,10 +233,14 @@ size_t cSceneStage::SummonSourceBytes(const cEdChara& src) {
 std::shared_ptr<const SHAREDFLOWS> cSceneStage::SharedFlowsOf(const cEdChara& src) {
   auto [it, bNew] = m_mapSharedFlows.try_emplace(&src);
   if (bNew) {
-    auto lp = std::make_shared<SHAREDFLOWS>();
-    lp->vFlow = src.m_vecFlow;
-    lp->nBytes = HeldBytes(lp->vFlow);
-    it->second = std::move(lp);
+    auto [itSame, bNewContent] = m_mapFlowsByContent.try_emplace(FlowListKey(src.m_vecFlow));
+    if (bNewContent) {
+      auto lp = std::make_shared<SHAREDFLOWS>();
+      lp->vFlow = src.m_vecFlow;
+      lp->nBytes = HeldBytes(lp->vFlow);
+      itSame->second = std::move(lp);
+    }
+    it->second = itSame->second;
   }
   return it->second;
 }

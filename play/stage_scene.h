@@ -443,6 +443,12 @@ class cSceneStage : public cStageContext, public cFlowStage {
   // of it share; dropped with the stand-ins (charas still holding a list
   // keep it).
   std::unordered_map<const cEdChara*, std::shared_ptr<const SHAREDFLOWS>> m_mapSharedFlows;
+  // The same lists by their content (FlowListKey): definitions whose flows
+  // are equal (the placements of one enemy all over a stage) share one
+  // list, so that a crowd's flow passes read one set of commands rather
+  // than a copy each. A chara that changes its flows copies them first, as
+  // ever. Dropped with the stand-ins.
+  std::unordered_map<std::string, std::shared_ptr<const SHAREDFLOWS>> m_mapFlowsByContent;
   std::shared_ptr<const SHAREDFLOWS> SharedFlowsOf(const cEdChara& src);
   cVector<int32_t> m_vStageVar;
   // The auto-scroll of each axis as the flows read and set it.

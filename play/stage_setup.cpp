@@ -88,6 +88,7 @@ void cSceneStage::SetupLiveObjects() {
   m_vSpawnStandIn.clear();
   m_mapSummonBytes.clear();
   m_mapSharedFlows.clear();
+  m_mapFlowsByContent.clear();
   SetTextCharaLookup(&LookUpChara);
 
   // Placements outside the stage's bounded map are skipped, as the block

@@ -272,6 +272,53 @@ void ReadFlowList(cVector<cEdFlow>& v, cDataFile& f) {
 
 void WriteFlowList(cVector<cEdFlow>& v, cDataFile& f) { WriteRecordList(f, v); }
 
+// ---- The content key -------------------------------------------------------
+
+namespace {
+
+void AppendCount(std::string& out, size_t n) {
+  const uint64_t v = n;
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+void AppendFlowListKey(std::string& out, const cVector<cEdFlow>& v);
+
+void AppendCommandKey(std::string& out, const cEdCommand& c) {
+  c.AppendFieldKey(out);
+  out.push_back(c.m_pMove ? '\1' : '\0');
+  if (c.m_pMove) c.m_pMove->AppendFieldKey(out);
+  out.push_back(c.m_pShot ? '\1' : '\0');
+  if (c.m_pShot) c.m_pShot->AppendFieldKey(out);
+  AppendFlowListKey(out, c.m_vecFlow);
+  AppendCount(out, c.m_vParam.size());
+  out.append(reinterpret_cast<const char*>(c.m_vParam.data()), c.m_vParam.size() * sizeof(int32_t));
+}
+
+void AppendFlowListKey(std::string& out, const cVector<cEdFlow>& v) {
+  AppendCount(out, v.size());
+  for (const cEdFlow& flow : v) {
+    flow.AppendFieldKey(out);
+    AppendCount(out, flow.m_vecCondition.size());
+    for (const cEdCondition& c : flow.m_vecCondition) c.AppendFieldKey(out);
+    AppendCount(out, flow.m_vecKeyCondition.size());
+    for (const cEdKeyCondition& k : flow.m_vecKeyCondition) {
+      k.AppendFieldKey(out);
+      AppendCount(out, k.m_vecKeyState.size());
+      out.append(reinterpret_cast<const char*>(k.m_vecKeyState.data()), k.m_vecKeyState.size());
+    }
+    AppendCount(out, flow.m_vecCommand.size());
+    for (const cEdCommand& c : flow.m_vecCommand) AppendCommandKey(out, c);
+  }
+}
+
+}  // namespace
+
+std::string FlowListKey(const cVector<cEdFlow>& v) {
+  std::string out;
+  AppendFlowListKey(out, v);
+  return out;
+}
+
 // ---- What the lists hold --------------------------------------------------
 
 size_t HeldBytes(const cVector<cEdCondition>& v) { return v.size() * sizeof(cEdCondition); }

@@ -147,6 +147,11 @@ void WriteFlowList(cVector<cEdFlow>& v, cDataFile& f);
 // About what the records of a list hold in memory: each record with the
 // lists and texts it owns, the flows of its commands included. What copies
 // of definitions may take is bounded by it (records/live_bounds.h).
+// The flow list's content as a key: two lists have the same key exactly when
+// their flows, conditions, key conditions and commands, with the commands'
+// moves, shots, child flows and parameters, are equal member by member.
+std::string FlowListKey(const cVector<cEdFlow>& v);
+
 size_t HeldBytes(const cVector<cEdCondition>& v);
 size_t HeldBytes(const cVector<cEdKeyCondition>& v);
 size_t HeldBytes(const cVector<cEdCommand>& v);

@@ -46,6 +46,11 @@ class cEdRecord {
   void CopyFieldValues(cEdRecord& src);
   // Brings this record's tables to the shape of src's.
   void RebindFields(cEdRecord& src);
+  // Appends what tells the registered members apart: the tables' identity,
+  // every field's bytes and every string's length and text. Two records
+  // append the same bytes exactly when they have the same tables (one class
+  // at one data version) and equal registered members.
+  void AppendFieldKey(std::string& out) const;
 
   // 1 when the file could be opened; 0 when it could not. A short or
   // damaged file is read as far as it goes, with one report line: the

@@ -398,6 +398,43 @@ TEST_F(FlowControlStage, AFloorTriggerThatNoFlowAwaitedStartsTheFlowAnItemHandsO
   EXPECT_EQ(p.m_vFlowRun.size(), 2u);
 }
 
+TEST_F(FlowControlStage, PlacementsOfEqualFlowsShareOneListUntilOneChangesThem) {
+  // Each placement deletes its first flow once its wait is over: the first
+  // two wait as long, the third longer, so its flows are not theirs.
+  auto flows = [](int nWait) {
+    return cVector<cEdFlow>{
+        FlowWithId(FlowTrigger::Always, 3,
+                   {MakeFlowCommand(FlowCommandKind::Wait, nWait), FlowControlCommand(FlowOperation::Delete, FlowScope::ThisFlow)}),
+        FlowWithId(FlowTrigger::Always, 4, {MakeFlowCommand(FlowCommandKind::Wait, 1000)})};
+  };
+  AddChara(flows(1), 11);
+  AddChara(flows(1), 13);
+  AddChara(flows(3), 15);
+  cSceneStage& s = Play();
+  ASSERT_EQ(g_lstChara.size(), 3u);
+  const cVector<cEdFlow>* lpShared = &Chara(0).Flows();
+  EXPECT_EQ(&Chara(1).Flows(), lpShared);
+  EXPECT_NE(&Chara(2).Flows(), lpShared);
+  int nFrames = 0;
+  while (Chara(0).Flows().size() == 2 && nFrames < 100) {
+    s.Update();
+    ++nFrames;
+  }
+  // The first two deleted their flow in the same frame, each from its own
+  // copy; the shared list and the third's are whole.
+  for (size_t k = 0; k < 2; ++k) {
+    ASSERT_EQ(Chara(k).Flows().size(), 1u) << k;
+    EXPECT_EQ(&Chara(k).Flows(), &Chara(k).m_Def.m_vecFlow) << k;
+    EXPECT_EQ(Chara(k).m_vFlowRun[0].m_lpFlow, &Chara(k).Flows()[0]) << k;
+    EXPECT_EQ(Chara(k).m_vFlowRun[0].m_lpFlow->m_byFlowId, 4) << k;
+  }
+  EXPECT_EQ(lpShared->size(), 2u);
+  EXPECT_EQ(Chara(2).Flows().size(), 2u);
+  for (int i = 0; i < 100 && Chara(2).Flows().size() == 2; ++i) s.Update();
+  ASSERT_EQ(Chara(2).Flows().size(), 1u);
+  EXPECT_EQ(Chara(2).m_vFlowRun[0].m_lpFlow->m_byFlowId, 4);
+}
+
 TEST_F(FlowControlStage, CopiesOfOneDefinitionShareItsFlowsUntilOneChangesThem) {
   // Copy k waits (1 + k) tenths, then deletes its first flow: copy 0 first,
   // copy 2 last. The third flow is never started; its jump is prepared for

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "records/flow_enums.h"
@@ -535,4 +537,45 @@ TEST_F(FlowRecords, DeeplyNestedFlowsEndTheReadWithOneReportLine) {
                          d.LoadFromFile("deep.dat");
                        },
                        plan);
+}
+
+TEST(FlowListKey, ListsHaveOneKeyExactlyWhenEveryPartIsEqual) {
+  // Built apart, each with its own move and shot records.
+  auto make = [] { return cVector<cEdFlow>{MakeRichFlow(), MakeWalkerFlow()}; };
+  const std::string key = FlowListKey(make());
+  EXPECT_EQ(FlowListKey(make()), key);
+  EXPECT_NE(FlowListKey({}), key);
+  EXPECT_EQ(FlowListKey({}), FlowListKey({}));
+  auto command = [](cVector<cEdFlow>& v, int nKind) -> cEdCommand& {
+    auto& vc = v[0].m_vecCommand;
+    return *std::find_if(vc.begin(), vc.end(), [nKind](const cEdCommand& c) { return c.m_byKind == nKind; });
+  };
+  struct CHANGE {
+    const char* pszWhat;
+    std::function<void(cVector<cEdFlow>&)> fn;
+  };
+  const CHANGE aChange[] = {
+      {"a flow's field", [](auto& v) { v[1].m_byTriggerMode ^= 1; }},
+      {"the flows' order", [](auto& v) { std::swap(v[0], v[1]); }},
+      {"a flow fewer", [](auto& v) { v.pop_back(); }},
+      {"a condition's field", [](auto& v) { v[0].m_vecCondition[1].m_nOpVarIndex += 1; }},
+      {"a condition more", [](auto& v) { v[0].m_vecCondition.push_back(v[0].m_vecCondition[0]); }},
+      {"a key condition's field", [](auto& v) { v[0].m_vecKeyCondition[0].m_nMaxFrames += 1; }},
+      {"a key state", [](auto& v) { v[0].m_vecKeyCondition[0].m_vecKeyState[3] = KeyState::Pressed; }},
+      {"a key state fewer", [](auto& v) { v[0].m_vecKeyCondition[0].m_vecKeyState.pop_back(); }},
+      {"a command's field", [&](auto& v) { command(v, FlowCommandKind::CircleMove).m_nTimeStep += 1; }},
+      {"a command's text", [&](auto& v) { command(v, FlowCommandKind::RunCode).m_strText += " "; }},
+      {"a move's field", [&](auto& v) { command(v, FlowCommandKind::CircleMove).m_pMove->m_dTurnFactor = 0.5; }},
+      {"no move", [&](auto& v) { command(v, FlowCommandKind::CircleMove).m_pMove.reset(); }},
+      {"a shot's field", [&](auto& v) { command(v, FlowCommandKind::Shot).m_pShot->m_wHitEffect += 1; }},
+      {"a parameter", [&](auto& v) { command(v, FlowCommandKind::Message).m_vParam[4] += 1; }},
+      {"a parameter fewer", [&](auto& v) { command(v, FlowCommandKind::Message).m_vParam.pop_back(); }},
+      {"a child flow's field", [&](auto& v) { command(v, FlowCommandKind::GetItem).m_vecFlow[1].m_byStopNo += 1; }},
+      {"a child flow fewer", [&](auto& v) { command(v, FlowCommandKind::GetItem).m_vecFlow.pop_back(); }},
+  };
+  for (const CHANGE& c : aChange) {
+    cVector<cEdFlow> v = make();
+    c.fn(v);
+    EXPECT_NE(FlowListKey(v), key) << c.pszWhat;
+  }
 }
