@@ -164,6 +164,7 @@ void cChara::CharaInit(const cEdChara* lpDef, double x, double y, uint16_t wWord
   m_DefTests.bBlockChara = m_Def.m_bBlockChara;
   m_DefTests.bSwitchLinked = m_Def.m_bSwitchLinked;
   m_DefTests.nAppearKind = m_Def.m_nAppearKind;
+  m_nLayer = m_Def.m_nSetting17;
   m_HpGauge = GAUGE{};
   m_SpGauge = GAUGE{};
   m_nFollowScroll = m_Def.m_bFollowScroll;
@@ -732,7 +733,10 @@ void cChara::SetStatus(int n, int32_t v) {
       m_nCharaId = static_cast<int8_t>(v);
       NoteCharaIdSet(*this);
       break;
-    case CharaStatus::Z: m_Def.m_nSetting17 = static_cast<uint8_t>(v); break;
+    case CharaStatus::Z:
+      m_Def.m_nSetting17 = static_cast<uint8_t>(v);
+      m_nLayer = m_Def.m_nSetting17;
+      break;
     case CharaStatus::Mark: m_nMark = static_cast<int16_t>(v); break;
     case CharaStatus::Sight: m_Def.m_nViewLimitHalfCells = static_cast<uint8_t>(v); break;
     case CharaStatus::Power: m_Def.m_nAttack = static_cast<uint32_t>(v); break;

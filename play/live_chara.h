@@ -371,6 +371,9 @@ class cChara : public cGameObj, public BLOCKCONTACT, public cFlowChara {
   // The chara ID that flows give ("cid") and target searches match; the
   // definition's field 6 is its copy count, not an ID.
   int8_t m_nCharaId = 0;
+  // The object layer the drawing files it on: the definition's Z, which
+  // only CharaInit and the Z status write (to both).
+  uint8_t m_nLayer = 0;
   int m_bOwnMove = 0;
   int m_nDefeatFrames = 0;
   int m_bInvincibleSwitch = 0;

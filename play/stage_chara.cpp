@@ -26,6 +26,7 @@ T4_SAME_LINE(m_nCellLeft, m_nBoxH);
 T4_SAME_LINE(m_bTouchLeft, m_dJumpSpeed);
 T4_SAME_LINE(m_bDefeated, m_abNoPush);
 T4_SAME_LINE(m_dSavedBox, m_lstImmunity);
+T4_SAME_LINE(m_abPinned, m_nLayer);  // the drawing's flags and the layer its filing reads
 T4_SAME_LINE(m_dImpulseX, m_Anime.Player.nAnime);
 T4_SAME_LINE(m_Def.m_nImageIndex, m_Def.m_nScale);
 T4_SAME_LINE(m_HpGauge, m_Effect.lpRecord);  // both gauges' timers, the effect's number and record

@@ -76,7 +76,7 @@ constexpr size_t kFileAhead = 16;
 
 }  // namespace
 
-int ObjectLayerOf(const cChara& chara) { return chara.m_Def.m_nSetting17; }
+int ObjectLayerOf(const cChara& chara) { return chara.m_nLayer; }
 
 void cSceneStage::DrawStageFrame(BOOL bFrozenMenu, BOOL bStill, BOOL bPlay, BOOL bStatusLine) {
   DDSURFACEDATA* bb = &g_BackBufferSD;
@@ -202,8 +202,8 @@ void cSceneStage::DrawObjectLayer(int nLayer, BOOL bStill, BOOL bPlay) {
 
 void cSceneStage::FileCharasByLayer() {
   for (auto& v : m_avLayerChara) v.clear();
-  // The layer lies in the definition, far into the object.
-  cAskAhead ask(g_lstChara, kFileAhead, [](const cStageChara& o) { AskAhead(&o.m_Def.m_nSetting17); });
+  // The layer lies on the line of the drawing's flags.
+  cAskAhead ask(g_lstChara, kFileAhead, [](const cStageChara& o) { AskAhead(&o.m_nLayer); });
   for (auto it = g_lstChara.begin(); it != g_lstChara.end(); ++it) {
     ask();
     const int n = *it ? ObjectLayerOf(**it) : -1;

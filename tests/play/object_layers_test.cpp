@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "flow/conditions.h"
+#include "flow/flow_host.h"
 #include "play/live_lists.h"
 #include "play/stage_chara.h"
 #include "play/stage_scene.h"
@@ -57,6 +59,31 @@ TEST_F(ObjectLayers, CharasDrawInTheLayerOfTheirZ) {
     // The first chara's own left side shows only where it is drawn.
     EXPECT_EQ(BackPixel(rc.left - 6, rc.top + 28) == kOrange, c.nFirstZ < 8);
   }
+}
+
+TEST_F(ObjectLayers, AFlowThatChangesItsCharasZMovesItToThatLayer) {
+  ASSERT_TRUE(m_Dev.Ok());
+  // The orange chara starts under the purple one and then sets its own Z
+  // to 6, over the purple one's 5.
+  cEdCommand toSix = MakeFlowCommand(FlowCommandKind::StatusOp);
+  toSix.m_vParam[3] = FlowSubject::Self;
+  toSix.m_vParam[4] = CharaStatus::Z;
+  toSix.m_vParam[5] = 0;  // assign
+  toSix.m_vParam[7] = 6;
+  cEdChara rising = Standing(4, 14, 2);
+  rising.m_vecFlow.front().m_vecCommand.insert(rising.m_vecFlow.front().m_vecCommand.begin(),
+                                              MakeFlowCommand(FlowCommandKind::Wait, 1));
+  rising.m_vecFlow.front().m_vecCommand.insert(rising.m_vecFlow.front().m_vecCommand.begin() + 1, toSix);
+  m_Stage.m_vecChara = {rising, Standing(5, 14, 5, 14)};
+  m_Stage.m_bEightLayers = 1;
+  cSceneStage& s = Play();
+  s.Update();
+  const RECT& rc = Chara(1).m_rcScreen;
+  EXPECT_EQ(BackPixel(rc.left + 8, rc.top + 20), kPurple);
+  for (int i = 0; i < 12 && Chara(0).Status(CharaStatus::Z) != 6; ++i) s.Update();
+  ASSERT_EQ(Chara(0).Status(CharaStatus::Z), 6);
+  s.Update();
+  EXPECT_EQ(BackPixel(rc.left + 8, rc.top + 20), kOrange);
 }
 
 TEST_F(ObjectLayers, APlayerBeyondTheLayersIsNotDrawnButStillMisses) {
