@@ -144,14 +144,15 @@ void WriteKeyConditionList(cVector<cEdKeyCondition>& v, cDataFile& f);
 void WriteCommandList(cVector<cEdCommand>& v, cDataFile& f);
 void WriteFlowList(cVector<cEdFlow>& v, cDataFile& f);
 
+// The flow list's content as a key: two lists have the same key exactly when
+// their flows, conditions, key conditions and commands, with the commands'
+// moves, shots, child flows and parameters, are equal member by member (and
+// their records hold the fields of one data version).
+std::string FlowListKey(const cVector<cEdFlow>& v);
+
 // About what the records of a list hold in memory: each record with the
 // lists and texts it owns, the flows of its commands included. What copies
 // of definitions may take is bounded by it (records/live_bounds.h).
-// The flow list's content as a key: two lists have the same key exactly when
-// their flows, conditions, key conditions and commands, with the commands'
-// moves, shots, child flows and parameters, are equal member by member.
-std::string FlowListKey(const cVector<cEdFlow>& v);
-
 size_t HeldBytes(const cVector<cEdCondition>& v);
 size_t HeldBytes(const cVector<cEdKeyCondition>& v);
 size_t HeldBytes(const cVector<cEdCommand>& v);
