@@ -17,8 +17,6 @@ int Offset(int k) { return rand() % (8 * k + 1) - 4 * k; }
 
 }  // namespace
 
-HITBOX ObjectBox(const cGameObj& o) { return HITBOX{o.m_dX, o.m_dY, o.m_dRight, o.m_dBottom}; }
-
 HITBOX AttackBox(const cShot& s) { return HITBOX{s.m_dAtkLeft, s.m_dAtkTop, s.m_dAtkRight, s.m_dAtkBottom}; }
 
 void cHitEffect::HitEffectSetup(int nEffect, const HITBOX& a, const HITBOX& b, int nMagnify) {

@@ -6,19 +6,22 @@
 #include <cstdint>
 #include <list>
 
+#include "play/game_object.h"
+
 // A box in stage pixels: left, top, right, bottom (inclusive).
 struct HITBOX {
   double dLeft = 0, dTop = 0, dRight = 0, dBottom = 0;
+  bool operator==(const HITBOX&) const = default;
 };
 // Edges inclusive. Inline: the index's box queries ask it of every chara
 // near a spot.
 inline bool BoxOverlaps(const HITBOX& a, const HITBOX& b) {
   return a.dLeft <= b.dRight && b.dLeft <= a.dRight && a.dTop <= b.dBottom && b.dTop <= a.dBottom;
 }
-class cGameObj;
 class cShot;
-// The object's own box (m_dX, m_dY to m_dRight, m_dBottom).
-HITBOX ObjectBox(const cGameObj& o);
+// The object's own box (m_dX, m_dY to m_dRight, m_dBottom). Inline: the
+// target index files a moved chara's box by it.
+inline HITBOX ObjectBox(const cGameObj& o) { return HITBOX{o.m_dX, o.m_dY, o.m_dRight, o.m_dBottom}; }
 // The shot's attack box.
 HITBOX AttackBox(const cShot& s);
 

@@ -251,7 +251,7 @@ int cTargetIndex::BoxCell(int nSlot) {
   GRID& G = m_aGrid[BOXES];
   ENTRY& e = m_vEntry[nSlot];
   const cChara& c = *e.lpChara;
-  e.FiledBox = HITBOX{c.m_dX, c.m_dY, c.m_dRight, c.m_dBottom};
+  e.FiledBox = ObjectBox(c);
   if (IsWideBox(c)) return G.nCellsX * G.nCellsY;
   const int64_t x = BoxGridPixel(c.m_dX), y = BoxGridPixel(c.m_dY);
   G.nMinX = std::min(G.nMinX, x), G.nMaxX = std::max(G.nMaxX, x);
@@ -274,9 +274,7 @@ void cTargetIndex::Refile(int g, int nSlot) {
     // the same cell and grows nothing.
     const ENTRY& e = m_vEntry[nSlot];
     const cChara& c = *e.lpChara;
-    if (e.FiledBox.dLeft == c.m_dX && e.FiledBox.dTop == c.m_dY && e.FiledBox.dRight == c.m_dRight &&
-        e.FiledBox.dBottom == c.m_dBottom)
-      return;
+    if (e.FiledBox == ObjectBox(c)) return;
   }
   const int nCell = g == BOXES ? BoxCell(nSlot) : CentreCell(g, nSlot);
   if (nCell == m_vEntry[nSlot].aLink[g].nCell) return;

@@ -171,12 +171,11 @@ void cEdRecord::StripStrFieldsCR() {
 void cEdRecord::AppendFieldKey(std::string& out) const {
   const cFieldNode* lpTables = m_pFields;
   out.append(reinterpret_cast<const char*>(&lpTables), sizeof lpTables);
-  const char* lpThis = reinterpret_cast<const char*>(this);
   const RECTABLES& t = Tables();
-  for (const RECFIELD& d : t.vecField) out.append(lpThis + d.nOffset, static_cast<size_t>(d.dwCount) * d.cSize);
+  for (const RECFIELD& d : t.vecField)
+    out.append(static_cast<const char*>(FieldData(d)), static_cast<size_t>(d.dwCount) * d.cSize);
   for (const RECSTRFIELD& d : t.vecStrField) {
-    const std::string_view v = d.bCompact ? reinterpret_cast<const cCompactString*>(lpThis + d.nOffset)->view()
-                                          : std::string_view(*reinterpret_cast<const std::string*>(lpThis + d.nOffset));
+    const std::string_view v = FieldText(d);
     const uint64_t n = v.size();
     out.append(reinterpret_cast<const char*>(&n), sizeof n);
     out.append(v);

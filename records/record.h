@@ -114,14 +114,17 @@ class cEdRecord {
   void ReadSurplusFields(cDataFile& f, uint32_t nSurplus);
   const RECTABLES& Tables() const { return (m_pFields ? *m_pFields : cFieldNode::Root()).Tables(); }
   void* FieldData(const RECFIELD& d) { return reinterpret_cast<char*>(this) + d.nOffset; }
+  const void* FieldData(const RECFIELD& d) const { return reinterpret_cast<const char*>(this) + d.nOffset; }
   std::string& FieldString(const RECSTRFIELD& d) {
     return *reinterpret_cast<std::string*>(reinterpret_cast<char*>(this) + d.nOffset);
   }
   cCompactString& FieldCompactString(const RECSTRFIELD& d) {
     return *reinterpret_cast<cCompactString*>(reinterpret_cast<char*>(this) + d.nOffset);
   }
-  std::string_view FieldText(const RECSTRFIELD& d) {
-    return d.bCompact ? FieldCompactString(d).view() : std::string_view(FieldString(d));
+  std::string_view FieldText(const RECSTRFIELD& d) const {
+    const char* p = reinterpret_cast<const char*>(this) + d.nOffset;
+    return d.bCompact ? reinterpret_cast<const cCompactString*>(p)->view()
+                      : std::string_view(*reinterpret_cast<const std::string*>(p));
   }
   void SetFieldText(const RECSTRFIELD& d, std::string_view s);
 
