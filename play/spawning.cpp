@@ -271,7 +271,12 @@ bool cSceneStage::SpawnSpotLooksFree(double x, double y, int nFacing, int nSide,
   cStageChara& c = *it->lpChara;
   c.m_dX = x + c.m_nImgOffsetX + src.CalcOffsetX(k, nFacing);
   c.m_dY = y + c.m_nImgOffsetY + src.CalcOffsetY(k, nFacing);
-  return SettleNewChara(c) && !TestSpawnSpot(c);
+  // Its box as a settled chara's: within the padded stage a chara's own
+  // clamps leave it where it is, and a stand-in is never drawn or filed,
+  // so its screen place is not wanted.
+  c.SyncBoxX();
+  c.SyncBoxY();
+  return c.IsWithinStageBounds(1) && !TestSpawnSpot(c);
 }
 
 int cSceneStage::SpawnItemFromCommand(double x, double y, const cEdShot& params, const cEdItem& def) {
