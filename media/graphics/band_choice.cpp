@@ -43,7 +43,8 @@ void cBandChoice::Took(bool bBanded, long long nPixels, std::chrono::steady_cloc
     w.dNs *= 1 - FORGET;
     w.dPixels *= 1 - FORGET;
   }
-  WAY& w = m_aWay[bBanded ? 1 : 0];
+  m_nLastWay = bBanded ? 1 : 0;
+  WAY& w = m_aWay[m_nLastWay];
   w.dNs += static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(t).count());
   w.dPixels += static_cast<double>(std::max(nPixels, 1LL));
   if (!m_bTrying) return;
@@ -54,4 +55,9 @@ void cBandChoice::Took(bool bBanded, long long nPixels, std::chrono::steady_cloc
   }
   const double dEvery = (d - dOther) / dOther / TRY_SHARE;
   m_nTryEvery = static_cast<int>(std::clamp(dEvery, static_cast<double>(FIRST_TRY_EVERY), LAST_TRY_EVERY * 1.0));
+}
+
+void cBandChoice::Queued(std::chrono::steady_clock::duration t) {
+  if (m_nLastWay < 0) return;
+  m_aWay[m_nLastWay].dNs += static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(t).count());
 }

@@ -31,6 +31,13 @@ class cBandChoice {
   // The group Banded() was just asked for: drawn in bands or not, its
   // quads' pixels, and the wall time it took.
   void Took(bool bBanded, long long nPixels, std::chrono::steady_clock::duration t);
+  // The time the drawing thread then spent queueing batches, up to the
+  // next large group: it counts to the way the last large group took. After
+  // a group drawn in bands, the band workers' caches hold the batch records
+  // the drawing thread writes next, and each line it writes must first be
+  // taken back from them: a cost the group's own time does not show, which
+  // on some machines undoes what the bands saved.
+  void Queued(std::chrono::steady_clock::duration t);
 
  private:
   struct WAY {
@@ -43,4 +50,5 @@ class cBandChoice {
   int m_nTryEvery = 16;
   int m_nSinceTry = 0;
   bool m_bTrying = false;
+  int m_nLastWay = -1;  // the way of the last group Took was told of
 };

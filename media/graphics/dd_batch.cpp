@@ -127,6 +127,10 @@ void FileGroupByBands(size_t i, size_t end, int nRows, int nBands) {
 
 // Drawing thread only.
 cBandChoice s_BandChoice;
+// When the open batch began, and the batches' queueing time since the last
+// large group (cBandChoice::Queued).
+std::chrono::steady_clock::time_point s_tBatchBegin;
+std::chrono::steady_clock::duration s_tQueued{};
 
 // The group drawn whole, or in bands when it is large and reads nothing of
 // what it writes (a group that draws a target onto itself would read rows
@@ -144,6 +148,8 @@ void DrawGroup(size_t i, size_t end) {
     DrawGroupRows(i, end, nullptr, 0, 0, INT_MAX);
     return;
   }
+  s_BandChoice.Queued(s_tQueued);
+  s_tQueued = {};
   const bool bBanded = RowBandsAlwaysForTests() || s_BandChoice.Banded();
   const auto start = std::chrono::steady_clock::now();
   if (!bBanded) {
@@ -179,6 +185,7 @@ void DDBeginBatch(BOOL bSort) {
   g_bBatchOpen = 1;
   g_bBatchSort = bSort;
   EmptyBatch();
+  s_tBatchBegin = std::chrono::steady_clock::now();
 }
 
 void DDSetBatchLayer(DDSURFACEDATA* lpSD) {
@@ -196,6 +203,7 @@ void DDEndBatch() {
     g_bBatchOpen = 0;
     return;
   }
+  if (g_bBatchOpen) s_tQueued += std::chrono::steady_clock::now() - s_tBatchBegin;
   // Queued in key order already (one layer, or none), the records are left
   // where they are: with no two keys equal the sort could not move them.
   if (g_bBatchSort && std::adjacent_find(g_vBatchData.begin(), g_vBatchData.end(), [](const DDBATCHDATA& a,

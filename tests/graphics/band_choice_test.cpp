@@ -21,14 +21,23 @@ struct CHOSEN {
   long long nBands = 0;  // groups drawn in bands
 };
 
-CHOSEN Play(cBandChoice& choice, const COSTFN& fnCost, long long nFrom, long long nTo) {
+// fnQueue: the drawing thread's queueing time per pixel of the group before
+// it, up to group g, by the way that group took (none when not given).
+CHOSEN Play(cBandChoice& choice, const COSTFN& fnCost, long long nFrom, long long nTo, const COSTFN& fnQueue = {}) {
   CHOSEN c;
+  int nLast = -1;
   for (long long g = nFrom; g < nTo; ++g) {
+    if (fnQueue && nLast >= 0) {
+      const double dQueued = fnQueue(g, nLast == 1) * GROUP_PIXELS;
+      choice.Queued(std::chrono::nanoseconds(static_cast<long long>(dQueued)));
+      c.dNs += dQueued;
+    }
     const bool bBanded = choice.Banded();
     const double dNs = fnCost(g, bBanded) * GROUP_PIXELS;
     choice.Took(bBanded, GROUP_PIXELS, std::chrono::nanoseconds(static_cast<long long>(dNs)));
     c.dNs += dNs;
     c.nBands += bBanded ? 1 : 0;
+    nLast = bBanded ? 1 : 0;
   }
   return c;
 }
@@ -92,4 +101,23 @@ TEST(BandChoice, FollowsTheMachineAsItsLoadChanges) {
   EXPECT_GE(Play(choice, busyThenFreeThenBusy, 4000, 6000).nBands, 1800);
   Play(choice, busyThenFreeThenBusy, 6000, 7000);
   EXPECT_LE(Play(choice, busyThenFreeThenBusy, 7000, 8000).nBands, 200);
+}
+
+// The bands draw the group in half the time, but the drawing thread then
+// takes the batch records back from the band workers' caches as it queues
+// the next batch: counted with the queueing that follows them, the bands
+// cost more than the calling thread alone, and the choice leaves them.
+// Where the queueing costs the same after either way, the bands stay.
+TEST(BandChoice, CountsTheQueueingAfterAGroupToTheWayItTook) {
+  const auto fnCost = [](long long g, bool b) { return b ? 0.5 : Whole(g); };
+  const auto fnDearAfterBands = [](long long, bool bAfterBands) { return bAfterBands ? 0.9 : 0.1; };
+  cBandChoice dear;
+  const CHOSEN chosen = Play(dear, fnCost, 0, 6000, fnDearAfterBands);
+  double dWholeAlone = 0;
+  for (long long g = 0; g < 6000; ++g) dWholeAlone += (Whole(g) + 0.1) * GROUP_PIXELS;
+  EXPECT_LE(chosen.dNs, 1.05 * dWholeAlone);
+  EXPECT_LE(chosen.nBands, 600);
+
+  cBandChoice even;
+  EXPECT_GE(Play(even, fnCost, 0, 6000, [](long long, bool) { return 0.1; }).nBands, 5400);
 }
