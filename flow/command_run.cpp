@@ -78,9 +78,32 @@ void ResetCommandRun(cCommandRun& run) {
 
 namespace {
 
+constexpr uint64_t KindBit(int nKind) { return uint64_t{1} << nKind; }
+
+// The kinds whose executors read the parameter list. The others (the
+// waits, moves, attacks, summons, warps and statements) read their
+// command's own fields only, and most of them run every sub-step of their
+// command's time: the list is not built for them.
+constexpr uint64_t kKindsReadingParams =
+    KindBit(FlowCommandKind::ChangeDirection) | KindBit(FlowCommandKind::FlowControl) |
+    KindBit(FlowCommandKind::StageClear) | KindBit(FlowCommandKind::GameWait) | KindBit(FlowCommandKind::Message) |
+    KindBit(FlowCommandKind::SetTarget) | KindBit(FlowCommandKind::StatusOp) | KindBit(FlowCommandKind::StatusOp2) |
+    KindBit(FlowCommandKind::GetItem) | KindBit(FlowCommandKind::ChangeGraphic) |
+    KindBit(FlowCommandKind::ChangeBaseAnimeSet) | KindBit(FlowCommandKind::RunAnime) |
+    KindBit(FlowCommandKind::RunEffect) | KindBit(FlowCommandKind::RunCharaEffect) |
+    KindBit(FlowCommandKind::RunScreenEffect) | KindBit(FlowCommandKind::ShowPicture) |
+    KindBit(FlowCommandKind::ChangeScreenColor) | KindBit(FlowCommandKind::ChangeBackground) |
+    KindBit(FlowCommandKind::PlaySe) | KindBit(FlowCommandKind::PlayBgm);
+static_assert(FLOW_COMMAND_KIND_COUNT <= 64, "a kind's bit fits in the mask");
+
 // The one check of a parameter list: what the file left out reads as 0, and
 // what lies beyond the kind's count is not seen.
 void RunExecutor(int nFlowKind, const cEdCommand& cmd, cFlowChara& chara, cCommandRun& run) {
+  if (!(kKindsReadingParams & KindBit(nFlowKind))) {
+    static constexpr FLOWPARAMS kNone{};
+    g_FlowCommandExec[nFlowKind](chara, run, kNone);
+    return;
+  }
   FLOWPARAMS params{};
   int nCount = std::min<int>({g_FlowCommandCatalog.ParamCount(nFlowKind), MAX_FLOW_COMMAND_PARAMS,
                               static_cast<int>(cmd.m_vParam.size())});
