@@ -172,10 +172,38 @@ static_assert(sizeof(SCANKEY) == 32, "a key is four words");
 constexpr int kCleanScanBits = 12;
 alignas(64) SCANKEY s_aClean[size_t{1} << kCleanScanBits] = {};
 
+// Whether every sample of the edge from x1 to x2 at y, taken as ScanRow
+// takes them, falls in a cell that shows no kind to any side (outside the
+// map there is none): the edge then meets nothing and asks no block, and
+// the cell it would name is wanted only for a kind. A falling chara's
+// edges are new every sub-step, and most of them lie in the air.
+[[gnu::always_inline]] inline bool EdgeInKindlessCells(const cStageContext& ctx, const cGameObj& obj,
+                                                       const BLOCKCONTACT* c, int x1, int x2, int y) {
+  const int nSamples = ScaleOf(c) + 1;
+  auto kindless = [&ctx](int nCol, int nRow) {
+    const size_t i = ctx.CellNumber(nCol, nRow);
+    return i == NO_CELL || g_vBlockMap.ShowsNoKind(i);
+  };
+  if (x1 == x2) {
+    const int64_t nStep = obj.m_nBoxH0 - 1;
+    for (int i = 0; i < nSamples; ++i)
+      if (!kindless(x1 >> 5, static_cast<int>((y + i * nStep) >> 5))) return false;
+    return true;
+  }
+  const int64_t nStep = obj.m_nBoxW0 - 1;
+  for (int i = 0; i < nSamples; ++i)
+    if (!kindless(static_cast<int>((x1 + i * nStep) >> 5), y >> 5)) return false;
+  return true;
+}
+
 // The scan itself, out of line: the checks' own code stays small where
 // the kept answer serves.
 [[gnu::noinline]] EDGEHIT RowScan(const cStageContext& ctx, const cGameObj& obj, const BLOCKCONTACT* c, int x1, int x2,
                                   int y, bool& bAllFixed) {
+  if (EdgeInKindlessCells(ctx, obj, c, x1, x2, y)) {
+    bAllFixed = true;
+    return {nullptr, 0};
+  }
   return ScanRow(ctx, obj, c, x1, x2, y, bAllFixed);
 }
 

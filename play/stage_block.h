@@ -68,6 +68,9 @@ class cBlockMap {
     if (nKind == kKindAsk) return KIND_ASK_BLOCK;
     return (w >> kPassShift) == static_cast<uint32_t>(nSide) ? 0 : static_cast<int>(nKind);
   }
+  // Whether cell i shows no kind to any side, with no block to ask (an
+  // empty cell, or a block that hits nothing).
+  bool ShowsNoKind(size_t i) const { return ((m_vCell[i] >> kKindShift) & kKindMask) == 0; }
   // The cell's own block to change, made empty for a cell without one; null
   // when the map already holds as many blocks as a stage may keep
   // (LIVE_MAX[LIVE_BLOCK]: every cell of the largest map could hold one,

@@ -304,6 +304,50 @@ TEST_F(BlockMovesTest, ProbesOutsideTheMapMeetNothing) {
   EXPECT_EQ(m_Ctx.TestSpawnSpot(c), 0);
 }
 
+// A scaled box's edge is probed at scale + 1 samples: a block under one of
+// its middle samples is met though the cells under its ends are empty, both
+// below it and beside it.
+TEST_F(BlockMovesTest, AScaledEdgeMeetsABlockUnderAMiddleSampleOnly) {
+  cEdStage s = MakeBlockStage(20, 15, 10);
+  s.m_vecBlock.push_back([] {
+    cEdBlock b;
+    b.SetDefaults();
+    b.m_nColumn = 6;
+    b.m_nRow = 10;
+    b.m_nImageIndex = 1;
+    b.m_nHitKind = BLOCKHIT_SOLID;
+    return b;
+  }());
+  Start(s);
+  cTestChara c;
+  Place(c, CellPx(5) + 20, CellPx(4), 16, 24, 1, 0);
+  c.m_nScale = 3;
+  c.SetScale(3, 1);
+  c.m_dX = CellPx(5) + 20;  // samples at +20, +35, +50 and +65: cells 5, 6, 6 and 7
+  c.SyncBoxX();
+  ASSERT_EQ(static_cast<int>(c.m_dRight), CellPx(5) + 20 + 47);
+  ASSERT_EQ(Fall(c), 0);
+  EXPECT_TRUE(c.m_bTouchBottom);
+  EXPECT_EQ(static_cast<int>(c.m_dBottom), CellPx(10) - 1);
+
+  // Beside it: a box 72 pixels tall whose side samples (+0, +23, +46, +69
+  // down from its top) meet the block only at the third.
+  cTestChara w;
+  Place(w, CellPx(6) - 60, CellPx(10) - 46, 16, 24, 1, 0);
+  w.m_nScale = 3;
+  w.SetScale(3, 1);
+  w.m_dX = CellPx(6) - 48;  // its right edge steps into cell 6
+  w.m_dY = CellPx(10) - 46;
+  w.SyncBoxX();
+  w.SyncBoxY();
+  ASSERT_EQ(static_cast<int>(w.m_dRight), CellPx(6) - 1);
+  w.m_dX += 4;
+  w.SyncBoxX();
+  EXPECT_EQ(m_Ctx.HitRightWall(w), 0);
+  EXPECT_TRUE(w.m_bTouchRight);
+  EXPECT_EQ(static_cast<int>(w.m_dRight), CellPx(6) - 1);
+}
+
 }  // namespace
 
 namespace {
