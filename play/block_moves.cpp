@@ -6,6 +6,8 @@
 // The geometry (position, speeds, the move hooks) applies to every object;
 // the contact flags, air time, jump state and triggers only to charas.
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "play/game_object.h"
@@ -193,6 +195,38 @@ alignas(64) SCANKEY s_aClean[size_t{1} << kCleanScanBits] = {};
   const int64_t nStep = obj.m_nBoxW0 - 1;
   for (int i = 0; i < nSamples; ++i)
     if (!kindless(static_cast<int>((x1 + i * nStep) >> 5), y >> 5)) return false;
+  return true;
+}
+
+// Whether the cells under every sample of the box's four edges, as the
+// scans take them, show no kind to any side: each edge's samples lie within
+// the box's ends and the scans' reach (a box one pixel wide scans its floor
+// as a column down from it), so all the cells of that rectangle are read,
+// a few at most (a rectangle of more than four cells a side is left to the
+// scans). Then no check of the box meets anything or asks a block.
+[[gnu::noinline]] bool BoxInKindlessCells(const cStageContext& ctx, const cGameObj& obj,
+                                         const BLOCKCONTACT* c, int xl, int xr, int yt, int yb) {
+  if (obj.m_nBoxW0 < 1 || obj.m_nBoxH0 < 1 || xr < xl || yb < yt) return false;
+  const int64_t nScale = ScaleOf(c);
+  const int64_t xHi = std::max<int64_t>(xr, xl + nScale * (obj.m_nBoxW0 - 1));
+  int64_t yHi = std::max<int64_t>(yb, yt + nScale * (obj.m_nBoxH0 - 1));
+  if (xl == xr) yHi = std::max<int64_t>(yHi, yb + nScale * (obj.m_nBoxH0 - 1));
+  const int64_t c0 = int64_t{xl} >> 5, c1 = xHi >> 5, r0 = int64_t{yt} >> 5, r1 = yHi >> 5;
+  if (c1 - c0 > 3 || r1 - r0 > 3) return false;
+  // Cells outside the map show nothing: the rectangle is cut to the map,
+  // as CellNumber cuts a probe.
+  const int nShift = ctx.RowShift();
+  const int64_t cLo = std::max<int64_t>(c0, 0), cHi = std::min<int64_t>(c1, (int64_t{1} << nShift) - 1);
+  // From the bottom row up: a floor under the box is the usual kind met.
+  const size_t nCells = g_vBlockMap.size();
+  for (int64_t r = r1; r >= std::max<int64_t>(r0, 0); --r) {
+    const size_t nBase = static_cast<size_t>(r) << nShift;
+    if (nBase >= nCells) continue;
+    for (int64_t col = cLo; col <= cHi; ++col) {
+      const size_t i = nBase + static_cast<size_t>(col);
+      if (i < nCells && !g_vBlockMap.ShowsNoKind(i)) return false;
+    }
+  }
   return true;
 }
 
@@ -452,9 +486,16 @@ template <class T>
 template <class T, class F>
 [[gnu::always_inline]] inline int BothWalls(const cStageContext& ctx, T& obj, F&& checks) {
   const int xl = TruncToInt(obj.m_dX), xr = TruncToInt(obj.m_dRight), y = TruncToInt(obj.m_dY);
+  const BLOCKCONTACT* c = obj.Contact();
   SCANKEY key;
-  SCANKEY& e = WallsSlot(ctx, obj, obj.Contact(), xl, xr, y, key);
+  SCANKEY& e = WallsSlot(ctx, obj, c, xl, xr, y, key);
   if (e == key) return 0;
+  // Both walls in kindless cells: neither check meets anything or asks a
+  // block, told by the map's words; kept as the checks would keep it.
+  if (BoxInKindlessCells(ctx, obj, c, xl, xr, y, TruncToInt(obj.m_dBottom))) {
+    if (key.Keepable()) e = key;
+    return 0;
+  }
   const uint64_t nUnclean = s_nUnclean;
   const int r = checks();
   if (r == 0 && s_nUnclean == nUnclean && key.Keepable()) e = key;
@@ -500,14 +541,24 @@ int MoveY(cStageContext& ctx, T& obj) {
   if (PassesBlocks(obj)) return 0;
   BLOCKCONTACT* c = obj.Contact();
   if (c) c->m_lpFloorBlock = nullptr;
-  // Both edges kept as clean: the air time is all that either order does.
+  // Both edges kept as clean, or both in kindless cells: the air time is
+  // all that either order does. Kept as the scans would keep them.
   const int xl = TruncToInt(obj.m_dX), xr = TruncToInt(obj.m_dRight), yt = TruncToInt(obj.m_dY);
+  const int yb = TruncToInt(obj.m_dBottom);
   SCANKEY floor, ceiling;
-  SCANKEY& ef = CleanSlot(ctx, obj, c, xl, xr, TruncToInt(obj.m_dBottom), floor);
+  SCANKEY& ef = CleanSlot(ctx, obj, c, xl, xr, yb, floor);
   SCANKEY& ec = CleanSlot(ctx, obj, c, xl, xr, yt, ceiling);
   const bool bFloorKept = ef == floor, bCeilingKept = ec == ceiling;
   if (bFloorKept && bCeilingKept) {
     s_CleanPairY = {floor, yt};
+    return CountAir(ctx, obj, c);
+  }
+  if (BoxInKindlessCells(ctx, obj, c, xl, xr, yt, yb)) {
+    if (floor.Keepable()) {
+      ef = floor;
+      ec = ceiling;
+      s_CleanPairY = {floor, yt};
+    }
     return CountAir(ctx, obj, c);
   }
   // The edge checked second reads the box as the first left it: the keys
@@ -539,6 +590,11 @@ int RecheckY(cStageContext& ctx, T& obj) {
                                     ScaleOf(obj.Contact()));
     if (floor == s_CleanPairY.floor) return 0;
   }
+  // Neither check meets anything in kindless cells, and without the air
+  // time the floor's check then changes nothing.
+  if (BoxInKindlessCells(ctx, obj, obj.Contact(), TruncToInt(obj.m_dX), TruncToInt(obj.m_dRight), yt,
+                         TruncToInt(obj.m_dBottom)))
+    return 0;
   if (FloorEdge(ctx, obj, false) == 2) return 2;
   return CeilingEdge(ctx, obj) == 2 ? 2 : 0;
 }

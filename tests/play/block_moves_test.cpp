@@ -304,10 +304,11 @@ TEST_F(BlockMovesTest, ProbesOutsideTheMapMeetNothing) {
   EXPECT_EQ(m_Ctx.TestSpawnSpot(c), 0);
 }
 
-// A scaled box's edge is probed at scale + 1 samples: a block under one of
-// its middle samples is met though the cells under its ends are empty, both
-// below it and beside it.
-TEST_F(BlockMovesTest, AScaledEdgeMeetsABlockUnderAMiddleSampleOnly) {
+// An edge meets a block under any of its samples, wherever they fall: a
+// scaled box's edge is probed at scale + 1 samples, so a block under one
+// of its middle samples is met though the cells under its ends are empty,
+// below it and beside it; a box one pixel wide probes below its bottom.
+TEST_F(BlockMovesTest, EdgesMeetBlocksUnderAnyOfTheirSamples) {
   cEdStage s = MakeBlockStage(20, 15, 10);
   s.m_vecBlock.push_back([] {
     cEdBlock b;
@@ -346,6 +347,14 @@ TEST_F(BlockMovesTest, AScaledEdgeMeetsABlockUnderAMiddleSampleOnly) {
   EXPECT_EQ(m_Ctx.HitRightWall(w), 0);
   EXPECT_TRUE(w.m_bTouchRight);
   EXPECT_EQ(static_cast<int>(w.m_dRight), CellPx(6) - 1);
+
+  // A box one pixel wide scans its floor as a column down from its bottom,
+  // a box's height less one: a block 10 pixels below it is met.
+  cTestChara thin;
+  Place(thin, CellPx(6) + 5, CellPx(10) - 34, 1, 24, 1, 0);
+  ASSERT_EQ(static_cast<int>(thin.m_dBottom), CellPx(10) - 11);
+  EXPECT_EQ(m_Ctx.BlockMoveY(thin), 0);
+  EXPECT_TRUE(thin.m_bTouchBottom);
 }
 
 }  // namespace
