@@ -675,9 +675,19 @@ int cStageContext::KeepInViewY(cGameObj& obj) {
 
 int cStageContext::TestSpawnSpot(cGameObj& obj) {
   if (PassesBlocks(obj)) return 0;
-  const cStageBlock* cell =
-      BestCornerCell(obj.m_nCellLeft, obj.m_nCellTop, obj.m_nCellRight, obj.m_nCellBottom, obj.m_nSide);
-  if (HitKindOf(cell, obj.m_nSide) != 0) return 1;
+  // Four corner cells that show no kind to any side meet nothing, and none
+  // of them asks its block: the spot's test is then the charas' alone (a
+  // crowd's summons try thousands of spots in the air a frame).
+  auto kindless = [this](int col, int row) {
+    const size_t i = CellNumber(col, row);
+    return i == NO_CELL || g_vBlockMap.ShowsNoKind(i);
+  };
+  if (!(kindless(obj.m_nCellLeft, obj.m_nCellTop) && kindless(obj.m_nCellRight, obj.m_nCellTop) &&
+        kindless(obj.m_nCellLeft, obj.m_nCellBottom) && kindless(obj.m_nCellRight, obj.m_nCellBottom))) {
+    const cStageBlock* cell =
+        BestCornerCell(obj.m_nCellLeft, obj.m_nCellTop, obj.m_nCellRight, obj.m_nCellBottom, obj.m_nSide);
+    if (HitKindOf(cell, obj.m_nSide) != 0) return 1;
+  }
   if (m_pfnOverlapsLiveChara && m_pfnOverlapsLiveChara(obj)) return 1;
   return 0;
 }
