@@ -182,19 +182,15 @@ alignas(64) SCANKEY s_aClean[size_t{1} << kCleanScanBits] = {};
 [[gnu::always_inline]] inline bool EdgeInKindlessCells(const cStageContext& ctx, const cGameObj& obj,
                                                        const BLOCKCONTACT* c, int x1, int x2, int y) {
   const int nSamples = ScaleOf(c) + 1;
-  auto kindless = [&ctx](int nCol, int nRow) {
-    const size_t i = ctx.CellNumber(nCol, nRow);
-    return i == NO_CELL || g_vBlockMap.ShowsNoKind(i);
-  };
   if (x1 == x2) {
     const int64_t nStep = obj.m_nBoxH0 - 1;
     for (int i = 0; i < nSamples; ++i)
-      if (!kindless(x1 >> 5, static_cast<int>((y + i * nStep) >> 5))) return false;
+      if (!ctx.KindlessAt(x1 >> 5, static_cast<int>((y + i * nStep) >> 5))) return false;
     return true;
   }
   const int64_t nStep = obj.m_nBoxW0 - 1;
   for (int i = 0; i < nSamples; ++i)
-    if (!kindless(static_cast<int>((x1 + i * nStep) >> 5), y >> 5)) return false;
+    if (!ctx.KindlessAt(static_cast<int>((x1 + i * nStep) >> 5), y >> 5)) return false;
   return true;
 }
 
@@ -678,12 +674,8 @@ int cStageContext::TestSpawnSpot(cGameObj& obj) {
   // Four corner cells that show no kind to any side meet nothing, and none
   // of them asks its block: the spot's test is then the charas' alone (a
   // crowd's summons try thousands of spots in the air a frame).
-  auto kindless = [this](int col, int row) {
-    const size_t i = CellNumber(col, row);
-    return i == NO_CELL || g_vBlockMap.ShowsNoKind(i);
-  };
-  if (!(kindless(obj.m_nCellLeft, obj.m_nCellTop) && kindless(obj.m_nCellRight, obj.m_nCellTop) &&
-        kindless(obj.m_nCellLeft, obj.m_nCellBottom) && kindless(obj.m_nCellRight, obj.m_nCellBottom))) {
+  if (!(KindlessAt(obj.m_nCellLeft, obj.m_nCellTop) && KindlessAt(obj.m_nCellRight, obj.m_nCellTop) &&
+        KindlessAt(obj.m_nCellLeft, obj.m_nCellBottom) && KindlessAt(obj.m_nCellRight, obj.m_nCellBottom))) {
     const cStageBlock* cell =
         BestCornerCell(obj.m_nCellLeft, obj.m_nCellTop, obj.m_nCellRight, obj.m_nCellBottom, obj.m_nSide);
     if (HitKindOf(cell, obj.m_nSide) != 0) return 1;

@@ -83,6 +83,9 @@ class cStageContext {
   // The number of cell (col, row) in the block map; NO_CELL outside it.
   static constexpr size_t NO_CELL = SIZE_MAX;
   size_t CellNumber(int col, int row) const;
+  // Whether cell (col, row) shows no kind to any side and has no block to
+  // ask: an empty cell, a block that hits nothing, or no cell (outside).
+  bool KindlessAt(int col, int row) const;
   // The cell under stage pixel (x, y); null outside the map.
   const cStageBlock* BlockAtPixel(int x, int y) const;
   const cStageBlock* BlockAtCell(int col, int row) const;
@@ -153,6 +156,11 @@ inline size_t cStageContext::CellNumber(int col, int row) const {
   if (col < 0 || row < 0 || col >= (1 << m_nRowShift)) return NO_CELL;
   const size_t i = (static_cast<size_t>(row) << m_nRowShift) + static_cast<size_t>(col);
   return i < g_vBlockMap.size() ? i : NO_CELL;
+}
+
+inline bool cStageContext::KindlessAt(int col, int row) const {
+  const size_t i = CellNumber(col, row);
+  return i == NO_CELL || g_vBlockMap.ShowsNoKind(i);
 }
 
 inline const cStageBlock* cStageContext::BlockAtCell(int col, int row) const {
