@@ -281,6 +281,9 @@ cSurfaceLock::cSurfaceLock(DDSURFACEDATA* lpSD) {
     if (lpDTCon) Logf("FAILED( lpSD->lpDT->lpSurface->LockRect(&(lock), NULL, 0) )");
     return;
   }
+  // On the DirectDraw path the lock is the surface's own (DDLock).
+  DDLOCKDESC desc;
+  if (!lpDTCon && !DDLock(lpSD, &desc, nullptr, 0)) return;
   m_lpBuffer = buf;
   m_lpBits = buf->Bits();
   m_nPitch = buf->Pitch();
