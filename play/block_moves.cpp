@@ -208,21 +208,11 @@ alignas(64) SCANKEY s_aClean[size_t{1} << kCleanScanBits] = {};
   int64_t yHi = std::max<int64_t>(yb, yt + nScale * (obj.m_nBoxH0 - 1));
   if (xl == xr) yHi = std::max<int64_t>(yHi, yb + nScale * (obj.m_nBoxH0 - 1));
   const int64_t c0 = int64_t{xl} >> 5, c1 = xHi >> 5, r0 = int64_t{yt} >> 5, r1 = yHi >> 5;
-  if (c1 - c0 > 3 || r1 - r0 > 3) return false;
-  // Cells outside the map show nothing: the rectangle is cut to the map,
-  // as CellNumber cuts a probe.
-  const int nShift = ctx.RowShift();
-  const int64_t cLo = std::max<int64_t>(c0, 0), cHi = std::min<int64_t>(c1, (int64_t{1} << nShift) - 1);
+  if (c1 - c0 > 3 || r1 - r0 > 3 || c0 < INT_MIN || c1 > INT_MAX || r0 < INT_MIN || r1 > INT_MAX) return false;
   // From the bottom row up: a floor under the box is the usual kind met.
-  const size_t nCells = g_vBlockMap.size();
-  for (int64_t r = r1; r >= std::max<int64_t>(r0, 0); --r) {
-    const size_t nBase = static_cast<size_t>(r) << nShift;
-    if (nBase >= nCells) continue;
-    for (int64_t col = cLo; col <= cHi; ++col) {
-      const size_t i = nBase + static_cast<size_t>(col);
-      if (i < nCells && !g_vBlockMap.ShowsNoKind(i)) return false;
-    }
-  }
+  for (int64_t r = r1; r >= r0; --r)
+    for (int64_t col = c0; col <= c1; ++col)
+      if (!ctx.KindlessAt(static_cast<int>(col), static_cast<int>(r))) return false;
   return true;
 }
 
