@@ -1,5 +1,6 @@
 // The process's entry: the command line joined as the original received it,
 // in CP932, and a normal show command.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -29,6 +30,12 @@ std::string LossyCp932(const std::string& utf8) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write to a pipe or socket whose reader has gone (standard error piped
+  // to a launcher that ended, the display's connection after its server
+  // died) fails with EPIPE instead of killing the process unseen: the lines
+  // are lost, and a lost display still ends the run with 1 and its reason
+  // once the display library sees the broken connection.
+  std::signal(SIGPIPE, SIG_IGN);
   std::string args;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) args += ' ';

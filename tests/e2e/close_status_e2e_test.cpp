@@ -1,6 +1,9 @@
 // The real program, headless: how a close ends the run. A close because
 // something failed gives its box and ends the run with status 1; a close the
 // player chose ends it with status 0.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,4 +87,31 @@ TEST(CloseStatusE2e, AFaultCloseEndsWithOneAndThePlayersCloseWithZero) {
     }
     EXPECT_EQ(err.find("[mode 4]"), std::string::npos) << err;
   }
+}
+
+// Standard error a pipe that no one reads any more (a launcher that went
+// away, or `| head` that has read its lines; the same write error comes from
+// a display's connection written to after its server has gone): the lines
+// written there are lost, the run is not. It goes on to the title's Quit and
+// ends with 0, not killed by the broken pipe.
+TEST(CloseStatusE2e, AStandardErrorNoOneReadsDoesNotEndTheRun) {
+  cTempFolder folder;
+  cProjectBuilder builder(folder.Path());
+  builder.m_System.m_bTitleMenuCentred = 0;
+  ASSERT_TRUE(builder.Build());
+  folder.WriteFile("System.ini", "WindowMode=1\r\nBpp=32\r\nShowFps=0\r\nExit\r\n");
+  folder.WriteFile("keys.txt", TitleKeys(6));
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  // The game opens the write end by its name; its read end closes with the
+  // exec (close-on-exec) and here, so the game's first line meets no reader.
+  const pid_t pid = StartGame(folder.Path(),
+                              {{"TARVOLIN4_ANSWERS", "d3d"},
+                               {"TARVOLIN4_INPUT", folder.Path() + "/keys.txt"},
+                               {"TARVOLIN4_FAST", "1"}},
+                              "/proc/self/fd/" + std::to_string(fds[1]));
+  ::close(fds[0]);
+  ::close(fds[1]);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitExit(pid, 60000), 0);
 }
