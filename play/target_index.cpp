@@ -18,12 +18,14 @@ bool IsWideBox(const cGameObj& c) {
 }
 }  // namespace
 
-void TargetIndexNewFrame() { s_Index.m_bReady = s_Index.m_bOnScreenReady = false; }
+void TargetIndexNewFrame() { s_Index.m_bReady = s_Index.m_bAllReady = s_Index.m_bOnScreenReady = false; }
 
 void NoteScreenBoxMoved(cGameObj& obj) {
   cTargetIndex& x = s_Index;
-  // Only the stage charas are filed (not players, shots or items).
-  if (!x.m_bReady || !x.IsFiled(obj)) return;
+  // Only the stage charas are filed (not players, shots or items), and
+  // only the searches' grids file them by the picture (the on-screen grid
+  // is made after the grid of all).
+  if (!x.m_bAllReady || !x.IsFiled(obj)) return;
   const int nSlot = obj.TargetSlot();
   x.Refile(cTargetIndex::ALL, nSlot);
   if (x.m_bOnScreenReady && x.m_vEntry[nSlot].bOnScreen) x.Refile(cTargetIndex::ON_SCREEN, nSlot);
@@ -41,10 +43,16 @@ void TargetIndexForget(cChara& chara) {
   if (s_Index.IsFiled(chara)) s_Index.Unfile(chara.TargetSlot());
 }
 
-cTargetIndex& cTargetIndex::Ready() {
+cTargetIndex& cTargetIndex::Entries() {
   if (!s_Index.m_bReady) s_Index.Build();
   else s_Index.FileNewcomers();
   return s_Index;
+}
+
+cTargetIndex& cTargetIndex::Ready() {
+  cTargetIndex& x = Entries();
+  if (!x.m_bAllReady) x.BuildAll();
+  return x;
 }
 
 cTargetIndex& cTargetIndex::ReadyOnScreen() {
@@ -63,7 +71,7 @@ cTargetIndex& cTargetIndex::ReadyOnScreen() {
 }
 
 cTargetIndex& cTargetIndex::ReadyBoxes() {
-  cTargetIndex& x = Ready();
+  cTargetIndex& x = Entries();
   for (const int nSlot : x.m_vBoxMarked) {
     if (static_cast<size_t>(nSlot) >= x.m_vEntry.size() || !x.m_vEntry[nSlot].bBoxMarked) continue;
     x.m_vEntry[nSlot].bBoxMarked = false;
@@ -115,9 +123,8 @@ void cTargetIndex::Build() {
   m_vEntry.clear();
   m_vMarked.clear();
   m_vBoxMarked.clear();
-  m_bOnScreenReady = false;
-  // The cells are fitted to where the centres and the box corners are now.
-  int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+  m_bAllReady = m_bOnScreenReady = false;
+  // The cells are fitted to where the box corners are now.
   int64_t bx0 = INT64_MAX, by0 = INT64_MAX, bx1 = INT64_MIN, by1 = INT64_MIN;
   size_t n = 0, nBoxes = 0;
   auto askLines = [](const cStageChara& o) {
@@ -126,10 +133,6 @@ void cTargetIndex::Build() {
   };
   for (const auto& c : WalkAhead(g_lstChara, askLines)) {
     if (!c) continue;
-    int x = 0, y = 0;
-    PictureCentre(*c, x, y);
-    x0 = std::min<int64_t>(x0, x), x1 = std::max<int64_t>(x1, x);
-    y0 = std::min<int64_t>(y0, y), y1 = std::max<int64_t>(y1, y);
     ++n;
     if (IsWideBox(*c)) continue;
     const int64_t bx = BoxGridPixel(c->m_dX), by = BoxGridPixel(c->m_dY);
@@ -137,13 +140,26 @@ void cTargetIndex::Build() {
     by0 = std::min(by0, by), by1 = std::max(by1, by);
     ++nBoxes;
   }
-  m_aGrid[ALL].Fit(x0, y0, x1, y1, n);
   m_aGrid[BOXES].Fit(bx0, by0, bx1, by1, nBoxes);
   m_vEntry.reserve(n);
   m_nNextRank = 0;
   for (const auto& c : WalkAhead(g_lstChara, askLines))
     if (c) File(*c, m_nNextRank++);
   m_bReady = true;
+}
+
+void cTargetIndex::BuildAll() {
+  // The cells are fitted to where the centres are now.
+  int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+  for (const ENTRY& e : m_vEntry) {
+    int x = 0, y = 0;
+    PictureCentre(*e.lpChara, x, y);
+    x0 = std::min<int64_t>(x0, x), x1 = std::max<int64_t>(x1, x);
+    y0 = std::min<int64_t>(y0, y), y1 = std::max<int64_t>(y1, y);
+  }
+  m_aGrid[ALL].Fit(x0, y0, x1, y1, m_vEntry.size());
+  for (size_t i = 0; i < m_vEntry.size(); ++i) Link(ALL, static_cast<int>(i));
+  m_bAllReady = true;
 }
 
 void cTargetIndex::BuildOnScreen() {
@@ -183,7 +199,7 @@ void cTargetIndex::File(cChara& c, uint64_t nRank) {
   const int nSlot = static_cast<int>(m_vEntry.size());
   m_vEntry.push_back(ENTRY{&c, nRank, {}, false, false, false, {}});
   c.SetTargetSlot(nSlot);
-  Link(ALL, nSlot);
+  if (m_bAllReady) Link(ALL, nSlot);
   Link(BOXES, nSlot);
   // A newcomer is tested with the marked ones.
   if (m_bOnScreenReady) Mark(nSlot);
@@ -191,7 +207,7 @@ void cTargetIndex::File(cChara& c, uint64_t nRank) {
 
 void cTargetIndex::Unfile(int nSlot) {
   const bool bOnScreen = m_bOnScreenReady && m_vEntry[nSlot].bOnScreen;
-  Unlink(ALL, nSlot);
+  if (m_bAllReady) Unlink(ALL, nSlot);
   if (bOnScreen) Unlink(ON_SCREEN, nSlot);
   Unlink(BOXES, nSlot);
   m_vEntry[nSlot].lpChara->SetTargetSlot(-1);
@@ -201,6 +217,7 @@ void cTargetIndex::Unfile(int nSlot) {
     ENTRY& e = m_vEntry[nSlot];
     e = m_vEntry[nLast];
     for (int g = ALL; g < GRID_COUNT; ++g) {
+      if (g == ALL && !m_bAllReady) continue;
       if (g == ON_SCREEN && !(m_bOnScreenReady && e.bOnScreen)) continue;
       const LINK& l = e.aLink[g];
       if (l.nPrev >= 0) m_vEntry[l.nPrev].aLink[g].nNext = nSlot;

@@ -6,8 +6,10 @@
 // the charas on screen now (cGameObj::IsOnScreen), for the searches that
 // prefer the screen or keep to it. Both rank a chara by its place in the
 // list.
-// Built at a search after each frame's start (the on-screen grid at the
-// first search that asks for it); between searches it follows the list,
+// Built at a search after each frame's start (the grid of all at the
+// first search, the on-screen grid at the first search that asks for it;
+// a frame whose only questions are the spawn test's never files a
+// picture); between searches it follows the list,
 // the pictures and the boxes as they change:
 // - a chara appended to g_lstChara is filed at the next search;
 // - a chara leaves it when it is freed (cChara's destructor);
@@ -137,7 +139,10 @@ class cTargetIndex {
     int CellY(int64_t y) const { return AxisCell(y, nOriginY, nCellsY); }
   };
 
+  // The entries and the box grid as the live list stands now.
+  static cTargetIndex& Entries();
   void Build();
+  void BuildAll();
   void BuildOnScreen();
   void FileNewcomers();
   void File(cChara& c, uint64_t nRank);
@@ -159,7 +164,8 @@ class cTargetIndex {
   template <class VISIT, class GOON>
   void Walk(int g, int x, int y, VISIT& fnVisit, GOON& fnGoOn) const;
 
-  bool m_bReady = false;
+  bool m_bReady = false;     // the entries and the box grid
+  bool m_bAllReady = false;  // the grid of all, made at the first search
   bool m_bOnScreenReady = false;
   std::vector<ENTRY> m_vEntry;
   GRID m_aGrid[GRID_COUNT];

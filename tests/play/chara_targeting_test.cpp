@@ -255,8 +255,8 @@ TEST_F(CharaTargetingTest, SearchesOverALatticeChooseWhatTheWalkChooses) {
 // A crowd over the stage and beyond the view that moves (at times its boxes
 // alone, the pictures staying), grows, shrinks, changes its picture sizes,
 // loses charas, scrolls, leaves the view and starts frames between
-// searches: every search through the index chooses what the walk of every
-// chara in list order chooses.
+// searches (some with a spawn test first): every search through the index
+// chooses what the walk of every chara in list order chooses.
 TEST_F(CharaTargetingTest, IndexedSearchesChooseWhatTheWalkOfEveryCharaChooses) {
   uint32_t nSeed = 12345;
   auto rnd = [&nSeed](int n) {
@@ -313,7 +313,12 @@ TEST_F(CharaTargetingTest, IndexedSearchesChooseWhatTheWalkOfEveryCharaChooses) 
             case 0: m_Ctx.m_aScroll[SCROLL_Y].dPos = rnd(20) * 16; break;
             case 1:
             case 3: m_Ctx.m_aScroll[SCROLL_X].dPos = 9000; break;
-            case 2: TargetIndexNewFrame(); break;
+            case 2:
+              // A frame starts, at times with a spawn test's question before
+              // any search: the moves after it come before the searches' grid.
+              TargetIndexNewFrame();
+              if (rnd(2) == 0) cTargetIndex::ReadyBoxes();
+              break;
             default: m_Ctx.m_aScroll[SCROLL_X].dPos = 320 + rnd(40) * 16; break;
           }
       }
