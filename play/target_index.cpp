@@ -1,5 +1,7 @@
 #include "play/target_index.h"
 
+#include <limits>
+
 #include "play/game_object.h"
 #include "play/live_chara.h"
 #include "play/live_lists.h"
@@ -197,7 +199,7 @@ void cTargetIndex::FileNewcomers() {
 
 void cTargetIndex::File(cChara& c, uint64_t nRank) {
   const int nSlot = static_cast<int>(m_vEntry.size());
-  m_vEntry.push_back(ENTRY{&c, nRank, {}, false, false, false, {}});
+  m_vEntry.push_back(ENTRY{&c, nRank, {}, false, false, false, {}, {}});
   c.SetTargetSlot(nSlot);
   if (m_bAllReady) Link(ALL, nSlot);
   Link(BOXES, nSlot);
@@ -269,8 +271,29 @@ int cTargetIndex::BoxCell(int nSlot) {
   ENTRY& e = m_vEntry[nSlot];
   const cChara& c = *e.lpChara;
   e.FiledBox = ObjectBox(c);
-  if (IsWideBox(c)) return G.nCellsX * G.nCellsY;
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  if (IsWideBox(c)) {
+    // Every corner of a wide box is in the wide cell.
+    e.adCellSpan[0] = e.adCellSpan[2] = -kInf;
+    e.adCellSpan[1] = e.adCellSpan[3] = kInf;
+    return G.nCellsX * G.nCellsY;
+  }
   const int64_t x = BoxGridPixel(c.m_dX), y = BoxGridPixel(c.m_dY);
+  // A corner's pixel lies in cell i from origin + i·S up to the next; the
+  // border cells reach to infinity outward. Spans past 2^53 are left empty
+  // (the doubles would round them), so those boxes are always filed anew.
+  auto span = [&](int i, int nCells, int64_t nOrigin, double* ad) {
+    constexpr int64_t kExact = int64_t{1} << 53;
+    const int64_t lo = nOrigin + (int64_t{i} << G.nShift), hi = lo + (int64_t{1} << G.nShift);
+    if (lo <= -kExact || hi >= kExact) {
+      ad[0] = kInf, ad[1] = -kInf;
+      return;
+    }
+    ad[0] = i == 0 ? -kInf : static_cast<double>(lo);
+    ad[1] = i == nCells - 1 ? kInf : static_cast<double>(hi);
+  };
+  span(G.CellX(x), G.nCellsX, G.nOriginX, &e.adCellSpan[0]);
+  span(G.CellY(y), G.nCellsY, G.nOriginY, &e.adCellSpan[2]);
   G.nMinX = std::min(G.nMinX, x), G.nMaxX = std::max(G.nMaxX, x);
   G.nMinY = std::min(G.nMinY, y), G.nMaxY = std::max(G.nMaxY, y);
   // Whole pixels up, so that left − width never passes the true left. The
@@ -288,10 +311,19 @@ int cTargetIndex::BoxCell(int nSlot) {
 void cTargetIndex::Refile(int g, int nSlot) {
   if (g == BOXES) {
     // The same box (a box that is not a number never compares equal) gives
-    // the same cell and grows nothing.
-    const ENTRY& e = m_vEntry[nSlot];
-    const cChara& c = *e.lpChara;
-    if (e.FiledBox == ObjectBox(c)) return;
+    // the same cell and grows nothing; so does a box of the same size whose
+    // corner stays in its cell's span, which is only written down (the
+    // box grid's bounds only tell whether anything is filed).
+    ENTRY& e = m_vEntry[nSlot];
+    const HITBOX now = ObjectBox(*e.lpChara);
+    const HITBOX& was = e.FiledBox;
+    if (was == now) return;
+    if (now.dRight - now.dLeft == was.dRight - was.dLeft && now.dBottom - now.dTop == was.dBottom - was.dTop &&
+        now.dLeft >= e.adCellSpan[0] && now.dLeft < e.adCellSpan[1] && now.dTop >= e.adCellSpan[2] &&
+        now.dTop < e.adCellSpan[3]) {
+      e.FiledBox = now;
+      return;
+    }
   }
   const int nCell = g == BOXES ? BoxCell(nSlot) : CentreCell(g, nSlot);
   if (nCell == m_vEntry[nSlot].aLink[g].nCell) return;

@@ -118,6 +118,11 @@ class cTargetIndex {
     // coordinate marks it, so after ReadyBoxes it is the box as it is now,
     // and the box queries read it in place of the chara's.
     HITBOX FiledBox;
+    // The stage pixels whose box corners share the filed corner's cell:
+    // x from [0] up to [1], y from [2] up to [3] (the ends excluded). A box
+    // of the filed size whose corner stays there keeps its cell, and the
+    // widest box already holds its size.
+    double adCellSpan[4];
   };
   // Cells of 2^nShift pixels square from the origin; a centre outside lands
   // in a border cell, which reaches to infinity outward. The bounds hold
@@ -151,7 +156,8 @@ class cTargetIndex {
   void MarkBox(int nSlot);
   void Retest(int nSlot);
   // The cell of the entry's box corner in the box grid (its wide cell for a
-  // wide box), the bounds and the widest box grown to hold it.
+  // wide box), the bounds and the widest box grown to hold it, and the
+  // cell's span kept with the entry.
   int BoxCell(int nSlot);
   // The cell of the entry's picture centre in grid g, the bounds grown to
   // hold it.

@@ -453,7 +453,8 @@ TEST_F(Spawning, ACharaSummonedOntoPlayer1sSpotIsMade) {
 // The spawn test as the index answers it against the walk over every live
 // chara: a crowd of placements, moved about, some defeated or removed, some
 // freed after they took spots (the test's first guesses), and spots all
-// over the stage.
+// over the stage; between the questions charas move far, step a few pixels
+// or grow wider.
 TEST_F(Spawning, TheSpawnTestFindsEveryOverlapThroughTheIndex) {
   m_Stage = MakeSceneStage(60);
   m_Stage.m_vecChara.push_back(PlacedAt(MakeCharaDef(0, 10), 2, 13));
@@ -481,6 +482,14 @@ TEST_F(Spawning, TheSpawnTestFindsEveryOverlapThroughTheIndex) {
         c->m_dY += next(60) - 30;
         c->SyncBoxX();
         c->SyncBoxY();
+      } else if (n % 4 == (round + 2) % 4) {
+        // A step of a few pixels, most often within the cell of the box's
+        // corner; now and then the box grows wider where it stands.
+        c->m_dX += (next(9) - 4) * 0.75;
+        c->m_dY += (next(9) - 4) * 0.75;
+        c->SyncBoxX();
+        c->SyncBoxY();
+        if (n % 25 == 0) c->m_dRight += next(90);
       }
       if (round == 3 && n % 50 == 0) c->m_bDefeated = 1;
       if (round == 4 && n % 70 == 0) c->m_bRemoved = 1;
@@ -494,12 +503,69 @@ TEST_F(Spawning, TheSpawnTestFindsEveryOverlapThroughTheIndex) {
       probe.m_dY = next(15 * 32 + 640);
       probe.SyncBoxX();
       probe.SyncBoxY();
+      if (k % 2 == 1) {
+        // Right and bottom edges at a chara's corner, a pixel either way:
+        // the index must file each corner in the cell it is in now.
+        const cStageChara& c = **std::next(g_lstChara.begin(), next(static_cast<int>(g_lstChara.size())));
+        probe.m_dX += c.m_dX - probe.m_dRight + next(3) - 1;
+        probe.m_dY += c.m_dY - probe.m_dBottom + next(3) - 1;
+        probe.SyncBoxX();
+        probe.SyncBoxY();
+      }
       bool bAny = false;
       for (auto& c : g_lstChara)
         bAny = bAny || (!c->m_bDefeated && !c->m_bRemoved && BoxOverlaps(ObjectBox(*c), ObjectBox(probe)));
       ASSERT_EQ(s->m_pfnOverlapsLiveChara(probe), bAny) << probe.m_dX << "," << probe.m_dY;
     }
   }
+}
+
+// Charas apart from one another step a fraction of a pixel at a time, over
+// the edges of the cells their box corners are filed in, and now and then
+// grow: after each step a spot touching the stepping chara's edges, or a
+// pixel off them, meets it exactly when the walk over every chara says so.
+TEST_F(Spawning, TheSpawnTestFollowsBoxesThatStepOverTheirCellsEdges) {
+  m_Stage = MakeSceneStage(60);
+  m_Stage.m_vecChara.push_back(PlacedAt(MakeCharaDef(0, 10), 2, 13));
+  for (int col = 4; col < 56; col += 3) m_Stage.m_vecChara.push_back(PlacedAt(MakeEnemyDef(5), col, 2 + col % 10));
+  auto s = Play();
+  ASSERT_EQ(s->m_nState, STAGESTATE_PLAY);
+  ASSERT_GT(g_lstChara.size(), 15u);
+  uint32_t seed = 777;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+  };
+  cStageChara probe;
+  probe.StageCharaInitFromPlacement(9999, *std::make_unique<cEdChara>(MakeEnemyDef(5)), nullptr, 0, 0, 0);
+  int nMet = 0;
+  for (int step = 0; step < 3000; ++step) {
+    cStageChara& c = **std::next(g_lstChara.begin(), next(static_cast<int>(g_lstChara.size())));
+    c.m_dX += (next(13) - 6) * 0.25;
+    c.m_dY += (next(13) - 6) * 0.25;
+    c.SyncBoxX();
+    c.SyncBoxY();
+    if (next(40) == 0) c.m_dRight += next(80);
+    // The spot's right and bottom edges at the chara's corner, or its left
+    // and top at the chara's far corner, give or take a pixel.
+    const int d = next(3) - 1;
+    if (next(2) == 0) {
+      probe.m_dX += c.m_dX - probe.m_dRight + d;
+      probe.m_dY += c.m_dY - probe.m_dBottom + d;
+    } else {
+      probe.m_dX = c.m_dRight + d;
+      probe.m_dY = c.m_dBottom + d;
+    }
+    probe.SyncBoxX();
+    probe.SyncBoxY();
+    bool bAny = false;
+    for (auto& o : g_lstChara) bAny = bAny || BoxOverlaps(ObjectBox(*o), ObjectBox(probe));
+    ASSERT_EQ(s->m_pfnOverlapsLiveChara(probe), bAny) << "step " << step;
+    nMet += bAny;
+  }
+  // Both answers came often.
+  EXPECT_GT(nMet, 1000);
+  EXPECT_LT(nMet, 2000);
 }
 
 // A summon attempt among 2,000 charas looks at the few near its spot, not
