@@ -37,6 +37,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -221,13 +222,23 @@ bool cTargetIndex::AnyBoxMeeting(const HITBOX& box, TEST&& fnTest) {
   const int nWide = G.nCellsX * G.nCellsY;
   if (visitCell(nWide)) return true;
   if (G.nMinX > G.nMaxX) return false;  // nothing filed since the fit
-  const int i0 = G.CellX(BoxGridPixel(box.dLeft - static_cast<double>(G.nMaxW)));
-  const int i1 = G.CellX(BoxGridPixel(box.dRight));
-  const int j0 = G.CellY(BoxGridPixel(box.dTop - static_cast<double>(G.nMaxH)));
-  const int j1 = G.CellY(BoxGridPixel(box.dBottom));
+  // BoxGridPixel of a number: one test for both saturations.
+  auto pixel = [](double v) {
+    constexpr double kFar = 4611686018427387904.0;  // 2^62
+    if (std::fabs(v) < kFar) [[likely]] {
+      const int64_t n = static_cast<int64_t>(v);
+      return static_cast<double>(n) > v ? n - 1 : n;
+    }
+    return v > 0 ? INT64_C(1) << 62 : -(INT64_C(1) << 62);
+  };
+  // A chara's corner that meets the box lies at or after left − its width,
+  // so at or after the whole pixel of the left less the widest box filed.
+  const int64_t nLeft = pixel(box.dLeft), nTop = pixel(box.dTop);
+  const int i0 = G.CellX(nLeft - G.nMaxW), i1 = G.CellX(pixel(box.dRight));
+  const int j0 = G.CellY(nTop - G.nMaxH), j1 = G.CellY(pixel(box.dBottom));
   // The cell of the box's own corner first: in a crowd a chara there most
   // likely meets it.
-  const int ic = G.CellX(BoxGridPixel(box.dLeft)), jc = G.CellY(BoxGridPixel(box.dTop));
+  const int ic = G.CellX(nLeft), jc = G.CellY(nTop);
   const bool bCorner = ic >= i0 && ic <= i1 && jc >= j0 && jc <= j1;
   if (bCorner && visitCell(jc * G.nCellsX + ic)) return true;
   for (int j = j0; j <= j1; ++j)
