@@ -51,6 +51,15 @@ std::vector<int> CharaIds() {
   return v;
 }
 
+// A seeded sequence of whole numbers below n.
+struct cSeeded {
+  uint32_t nSeed;
+  int operator()(int n) {
+    nSeed = nSeed * 1103515245u + 12345u;
+    return static_cast<int>((nSeed >> 8) % static_cast<uint32_t>(n));
+  }
+};
+
 class Spawning : public cSceneTest {
  protected:
   void SetUp() override {
@@ -60,6 +69,16 @@ class Spawning : public cSceneTest {
   void TearDown() override {
     cSceneTest::TearDown();
     g_CommonPalette = cEdCommonPalette();
+  }
+  // Player 1 and a placement of def every third column, in rows 2 to 11.
+  void PlaceEveryThirdColumn(const cEdChara& def) {
+    m_Stage = MakeSceneStage(60);
+    m_Stage.m_vecChara.push_back(PlacedAt(MakeCharaDef(0, 10), 2, 13));
+    for (int col = 4; col < 56; col += 3) m_Stage.m_vecChara.push_back(PlacedAt(def, col, 2 + col % 10));
+  }
+  // A spot of enemy 5's box, in no list.
+  static void MakeSpot(cStageChara& spot) {
+    spot.StageCharaInitFromPlacement(9999, *std::make_unique<cEdChara>(MakeEnemyDef(5)), nullptr, 0, 0, 0);
   }
 };
 
@@ -456,19 +475,13 @@ TEST_F(Spawning, ACharaSummonedOntoPlayer1sSpotIsMade) {
 // over the stage; between the questions charas move far, step a few pixels
 // or grow wider.
 TEST_F(Spawning, TheSpawnTestFindsEveryOverlapThroughTheIndex) {
-  m_Stage = MakeSceneStage(60);
-  m_Stage.m_vecChara.push_back(PlacedAt(MakeCharaDef(0, 10), 2, 13));
-  for (int col = 4; col < 56; col += 3) m_Stage.m_vecChara.push_back(PlacedAt(WithCopies(MakeEnemyDef(5), 40, 7), col, 2 + col % 10));
+  PlaceEveryThirdColumn(WithCopies(MakeEnemyDef(5), 40, 7));
   auto s = Play();
   ASSERT_EQ(s->m_nState, STAGESTATE_PLAY);
   ASSERT_GT(g_lstChara.size(), 500u);
-  uint32_t seed = 12345;
-  auto next = [&seed](int n) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
-  };
+  cSeeded next{12345};
   cStageChara probe;
-  probe.StageCharaInitFromPlacement(9999, *std::make_unique<cEdChara>(MakeEnemyDef(5)), nullptr, 0, 0, 0);
+  MakeSpot(probe);
   for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE(round);
     if (round >= 5) {
@@ -525,19 +538,13 @@ TEST_F(Spawning, TheSpawnTestFindsEveryOverlapThroughTheIndex) {
 // grow: after each step a spot touching the stepping chara's edges, or a
 // pixel off them, meets it exactly when the walk over every chara says so.
 TEST_F(Spawning, TheSpawnTestFollowsBoxesThatStepOverTheirCellsEdges) {
-  m_Stage = MakeSceneStage(60);
-  m_Stage.m_vecChara.push_back(PlacedAt(MakeCharaDef(0, 10), 2, 13));
-  for (int col = 4; col < 56; col += 3) m_Stage.m_vecChara.push_back(PlacedAt(MakeEnemyDef(5), col, 2 + col % 10));
+  PlaceEveryThirdColumn(MakeEnemyDef(5));
   auto s = Play();
   ASSERT_EQ(s->m_nState, STAGESTATE_PLAY);
   ASSERT_GT(g_lstChara.size(), 15u);
-  uint32_t seed = 777;
-  auto next = [&seed](int n) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
-  };
+  cSeeded next{777};
   cStageChara probe;
-  probe.StageCharaInitFromPlacement(9999, *std::make_unique<cEdChara>(MakeEnemyDef(5)), nullptr, 0, 0, 0);
+  MakeSpot(probe);
   int nMet = 0;
   for (int step = 0; step < 3000; ++step) {
     cStageChara& c = **std::next(g_lstChara.begin(), next(static_cast<int>(g_lstChara.size())));
