@@ -191,17 +191,19 @@ class cTargetIndex {
 
 // A coordinate in whole pixels, rounded down and saturated (0 for one that
 // is not a number): never decreasing, so boxes that meet share a cell.
-// Every box query asks it six times: rounded here with no call, as the
+// Every box query asks it four times: rounded here with no call, as the
 // truncation toward zero less one where that rounded a negative fraction
-// up. Exact: within 2^62 the truncation is, and past 2^53 every double is
+// up, after one test that passes every number within 2^62 (and no NaN).
+// Exact: within 2^62 the truncation is, and past 2^53 every double is
 // whole.
 inline int64_t BoxGridPixel(double v) {
-  if (!(v == v)) return 0;
   constexpr double kFar = 4611686018427387904.0;  // 2^62
-  if (v >= kFar) return INT64_C(1) << 62;
-  if (v <= -kFar) return -(INT64_C(1) << 62);
-  const int64_t n = static_cast<int64_t>(v);
-  return static_cast<double>(n) > v ? n - 1 : n;
+  if (std::fabs(v) < kFar) [[likely]] {
+    const int64_t n = static_cast<int64_t>(v);
+    return static_cast<double>(n) > v ? n - 1 : n;
+  }
+  if (!(v == v)) return 0;
+  return v > 0 ? INT64_C(1) << 62 : -(INT64_C(1) << 62);
 }
 
 template <class TEST>
@@ -222,20 +224,11 @@ bool cTargetIndex::AnyBoxMeeting(const HITBOX& box, TEST&& fnTest) {
   const int nWide = G.nCellsX * G.nCellsY;
   if (visitCell(nWide)) return true;
   if (G.nMinX > G.nMaxX) return false;  // nothing filed since the fit
-  // BoxGridPixel of a number: one test for both saturations.
-  auto pixel = [](double v) {
-    constexpr double kFar = 4611686018427387904.0;  // 2^62
-    if (std::fabs(v) < kFar) [[likely]] {
-      const int64_t n = static_cast<int64_t>(v);
-      return static_cast<double>(n) > v ? n - 1 : n;
-    }
-    return v > 0 ? INT64_C(1) << 62 : -(INT64_C(1) << 62);
-  };
   // A chara's corner that meets the box lies at or after left − its width,
   // so at or after the whole pixel of the left less the widest box filed.
-  const int64_t nLeft = pixel(box.dLeft), nTop = pixel(box.dTop);
-  const int i0 = G.CellX(nLeft - G.nMaxW), i1 = G.CellX(pixel(box.dRight));
-  const int j0 = G.CellY(nTop - G.nMaxH), j1 = G.CellY(pixel(box.dBottom));
+  const int64_t nLeft = BoxGridPixel(box.dLeft), nTop = BoxGridPixel(box.dTop);
+  const int i0 = G.CellX(nLeft - G.nMaxW), i1 = G.CellX(BoxGridPixel(box.dRight));
+  const int j0 = G.CellY(nTop - G.nMaxH), j1 = G.CellY(BoxGridPixel(box.dBottom));
   // The cell of the box's own corner first: in a crowd a chara there most
   // likely meets it.
   const int ic = G.CellX(nLeft), jc = G.CellY(nTop);
