@@ -7,7 +7,9 @@
 // for this process, is drawn whole on the calling thread. A larger group
 // may instead be cut into bands of the target's rows, a few per thread (the
 // caller and one band worker fewer than the processors the process may run
-// on, at most three), with its records filed once by the bands they touch.
+// on, at most three), with its records filed once by the bands they touch:
+// each band gets a copy of its records' rectangles, so that no worker reads
+// the records, which this thread writes again with the next batch.
 // Which of the two ways a large group takes is chosen by the mean time per
 // pixel of each way's recent groups, their rare long stops included
 // (cBandChoice): on a busy machine, where a stopped worker holds up a
@@ -53,22 +55,30 @@ bool SameGroup(const DDBATCHDATA& a, const DDBATCHDATA& b) {
 // workers costs about what the drawing does.
 constexpr long long BANDED_GROUP_PIXELS = 1 << 16;
 
+// What a band worker needs of one record: its rectangle on the target and
+// in the texture. The bands read these rather than the records themselves,
+// which the drawing thread writes again with the next batch: a line a
+// worker has read must be taken back from its core before it is written,
+// and the records are more than twice the size.
+struct BANDQUAD {
+  int32_t nX, nY, nWidth, nHeight;
+  int32_t nSrcX, nSrcY, nSrcWidth, nSrcHeight;
+};
+
 // The group's clears, all before its quads, then its quads, cut to the
-// target's rows nTop .. nBottom - 1: the records at lpIndex[0 .. nCount)
-// when a list is given (in the group's order), else every record of the
-// group from i to end.
-void DrawGroupRows(size_t i, size_t end, const uint32_t* lpIndex, size_t nCount, int nTop, int nBottom) {
-  const DDBATCHDATA& first = g_vBatchData[i];
-  if (!lpIndex) nCount = end - i;
-  auto record = [i, lpIndex](size_t k) -> const DDBATCHDATA& { return g_vBatchData[lpIndex ? lpIndex[k] : i + k]; };
+// target's rows nTop .. nBottom - 1: quads[0 .. nCount), in the group's
+// order, with first the group's first record (its target, texture and
+// state).
+template <class QUAD>
+void DrawGroupRows(const DDBATCHDATA& first, const QUAD* lpQuad, size_t nCount, int nTop, int nBottom) {
   // A record wholly above or below the band draws nothing in it.
-  auto outside = [nTop, nBottom](const DDBATCHDATA& r) {
+  auto outside = [nTop, nBottom](const QUAD& r) {
     return r.nY >= nBottom || static_cast<long long>(r.nY) + r.nHeight <= nTop;
   };
   if (first.dwFlags == 0 && first.lpSrcSD->lpDT && first.lpSrcSD->lpDT->bTransmit)
     for (size_t k = 0; k < nCount; ++k) {
-      const DDBATCHDATA& r = record(k);
-      if (!outside(r)) DDClearKeyedRect(r.lpDstSD, r.nX, r.nY, r.nWidth, r.nHeight, nTop, nBottom);
+      const QUAD& r = lpQuad[k];
+      if (!outside(r)) DDClearKeyedRect(first.lpDstSD, r.nX, r.nY, r.nWidth, r.nHeight, nTop, nBottom);
     }
   cPixelBuffer* lpDst = DDSurfacePixels(first.lpDstSD);
   if (!lpDst) return;
@@ -77,7 +87,7 @@ void DrawGroupRows(size_t i, size_t end, const uint32_t* lpIndex, size_t nCount,
   st.dwAlphaOp = first.dwAlphaOp;
   const cQuadGroup quads(*lpDst, DDSurfacePixels(first.lpSrcSD), first.dwDrawColor, st);
   for (size_t k = 0; k < nCount; ++k) {
-    const DDBATCHDATA& r = record(k);
+    const QUAD& r = lpQuad[k];
     if (outside(r)) continue;
     quads.Draw(r.nX, r.nY, r.nWidth, r.nHeight, r.nSrcX, r.nSrcY, r.nSrcWidth, r.nSrcHeight, nTop, nBottom);
   }
@@ -85,12 +95,12 @@ void DrawGroupRows(size_t i, size_t end, const uint32_t* lpIndex, size_t nCount,
 
 // A banded group's records filed by the bands they touch, in the group's
 // order within each band, so that a band walks only its own records rather
-// than the whole group. Drawing thread only; kept between groups for its
-// room.
+// than the whole group. Filled by the drawing thread only; kept between
+// groups for its room.
 struct BANDFILE {
   std::vector<int> vTop;                   // each band's first row, and the rows' end
-  std::vector<uint32_t> vStart;            // band b's records are vRecord[vStart[b] .. vStart[b + 1])
-  std::vector<uint32_t> vRecord;           // indices into g_vBatchData
+  std::vector<uint32_t> vStart;            // band b's quads are vQuad[vStart[b] .. vStart[b + 1])
+  std::vector<BANDQUAD> vQuad;
   std::vector<uint32_t> vNext;             // the next free place of each band while filing
   std::vector<std::pair<int, int>> vSpan;  // each record's first and last band, or an empty span
 };
@@ -116,12 +126,14 @@ void FileGroupByBands(size_t i, size_t end, int nRows, int nBands) {
     for (int b = span.first; b <= span.second; ++b) ++f.vStart[static_cast<size_t>(b) + 1];
   }
   for (size_t b = 1; b < f.vStart.size(); ++b) f.vStart[b] += f.vStart[b - 1];
-  f.vRecord.resize(f.vStart.back());
+  f.vQuad.resize(f.vStart.back());
   f.vNext.assign(f.vStart.begin(), f.vStart.end() - 1);
   for (size_t k = i; k < end; ++k) {
     const std::pair<int, int>& span = f.vSpan[k - i];
-    for (int b = span.first; b <= span.second; ++b)
-      f.vRecord[f.vNext[static_cast<size_t>(b)]++] = static_cast<uint32_t>(k);
+    if (span.first > span.second) continue;
+    const DDBATCHDATA& r = g_vBatchData[k];
+    const BANDQUAD q{r.nX, r.nY, r.nWidth, r.nHeight, r.nSrcX, r.nSrcY, r.nSrcWidth, r.nSrcHeight};
+    for (int b = span.first; b <= span.second; ++b) f.vQuad[f.vNext[static_cast<size_t>(b)]++] = q;
   }
 }
 
@@ -145,7 +157,7 @@ void DrawGroup(size_t i, size_t end) {
   const int nBands = std::min(RowBandCount(), nRows);
   if (!lpDst || nBands <= 1 || DDSurfacePixels(first.lpSrcSD) == lpDst ||
       (nPixels < BANDED_GROUP_PIXELS && !RowBandsAlwaysForTests())) {
-    DrawGroupRows(i, end, nullptr, 0, 0, INT_MAX);
+    DrawGroupRows(first, &first, end - i, 0, INT_MAX);
     return;
   }
   s_BandChoice.Queued(s_tQueued);
@@ -153,13 +165,16 @@ void DrawGroup(size_t i, size_t end) {
   const bool bBanded = RowBandsAlwaysForTests() || s_BandChoice.Banded();
   const auto start = std::chrono::steady_clock::now();
   if (!bBanded) {
-    DrawGroupRows(i, end, nullptr, 0, 0, INT_MAX);
+    DrawGroupRows(first, &first, end - i, 0, INT_MAX);
   } else {
     FileGroupByBands(i, end, nRows, nBands);
-    RunRowBands(nRows, nBands, [i, end](int nTop, int nBottom) {
+    // The group's state goes to the workers as a copy, for the same reason
+    // as the quads.
+    const DDBATCHDATA state = first;
+    RunRowBands(nRows, nBands, [&state](int nTop, int nBottom) {
       const BANDFILE& f = s_BandFile;
       const size_t b = static_cast<size_t>(std::lower_bound(f.vTop.begin(), f.vTop.end(), nTop) - f.vTop.begin());
-      DrawGroupRows(i, end, f.vRecord.data() + f.vStart[b], f.vStart[b + 1] - f.vStart[b], nTop, nBottom);
+      DrawGroupRows(state, f.vQuad.data() + f.vStart[b], f.vStart[b + 1] - f.vStart[b], nTop, nBottom);
     });
   }
   s_BandChoice.Took(bBanded, nPixels, std::chrono::steady_clock::now() - start);

@@ -38,8 +38,11 @@ constexpr int BANDS_PER_THREAD = 4;
 // it sleeps: the bands of one frame's batches come in quick succession, and
 // waking a sleeping thread costs more than a band of a small batch. Timed
 // rather than counted, since one pause takes from a few to over a hundred
-// cycles, as the processor goes.
-constexpr std::chrono::microseconds SPIN_TIME{100};
+// cycles, as the processor goes. Long enough to span the queueing and
+// filing of a large group (about 60 to 80 microseconds for 2,000 sprites,
+// more on a busy machine): a worker that has gone to sleep by then starts
+// its bands tens of microseconds late.
+constexpr std::chrono::microseconds SPIN_TIME{200};
 
 struct ROWJOB {
   const std::function<void(int, int)>* lpfn = nullptr;
