@@ -85,6 +85,13 @@ void BlendRect32Portable(uint8_t* db, size_t nDstPitch, const uint8_t* sb, size_
 }
 
 #if T4_BLEND32_AVX2
+// Keeps v in a register as a value the compiler cannot see into. A
+// constant it can see, it builds again inside the loop when registers run
+// short (a broadcast from a scalar register, on the shuffle unit that the
+// blend's unpacks and pack already keep busy); this one stays in its
+// register, or at worst is read back from the stack.
+__attribute__((target("avx2"), always_inline)) inline void KeepInRegister(__m256i& v) { asm("" : "+x"(v)); }
+
 // Eight pixels in one register. Each channel's source and destination
 // bytes sit side by side, and so do the weights a and 255 - a, so one
 // multiply-add of byte pairs gives s * a + d * (255 - a) per channel. That
@@ -92,23 +99,36 @@ void BlendRect32Portable(uint8_t* db, size_t nDstPitch, const uint8_t* sb, size_
 // (s - 128) * a + (d - 128) * (255 - a) lies within -32640..32385, and
 // adding 128 * 255 back together with the 128 of the rounding (0x8000 in
 // all) gives s * a + d * (255 - a) + 128 exactly in 16 bits. Its division
-// by 255, (x + (x >> 8)) >> 8, is the high half of x * 257.
+// by 255, (x + (x >> 8)) >> 8, is the high half of x * 257. The weight
+// pairs come straight from the source: one byte shuffle puts a pixel's
+// alpha in both bytes of each of its channels' pairs, and flipping the
+// high byte of each pair makes it 255 - a.
 struct BLEND8AVX2 {
-  __m256i kBias, kOnes, kRound, k257, kSpread;
+  __m256i kSpreadLo, kSpreadHi, kHighBytes, kBias, kRound, k257;
   __attribute__((target("avx2"))) BLEND8AVX2()
-      : kBias(_mm256_set1_epi8(static_cast<char>(0x80))),
-        kOnes(_mm256_set1_epi8(static_cast<char>(0xFF))),
+      // The alphas of the low and of the high two pixels of each 128-bit
+      // half, eight bytes each, as the unpacks below lay out their channels.
+      : kSpreadLo(_mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7,  //
+                                   3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7)),
+        kSpreadHi(_mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15,  //
+                                   11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15)),
+        kHighBytes(_mm256_set1_epi16(static_cast<short>(0xFF00))),
+        kBias(_mm256_set1_epi8(static_cast<char>(0x80))),
         kRound(_mm256_set1_epi16(static_cast<short>(0x8000))),
-        k257(_mm256_set1_epi16(257)),
-        // Each pixel's alpha byte into all four of its bytes.
-        kSpread(_mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15,  //
-                                 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15)) {}
+        k257(_mm256_set1_epi16(257)) {
+    KeepInRegister(kSpreadLo);
+    KeepInRegister(kSpreadHi);
+    KeepInRegister(kHighBytes);
+    KeepInRegister(kBias);
+    KeepInRegister(kRound);
+    KeepInRegister(k257);
+  }
   __attribute__((target("avx2"), always_inline)) __m256i operator()(__m256i s, __m256i dv) const {
-    const __m256i a = _mm256_shuffle_epi8(s, kSpread);
-    const __m256i ia = _mm256_xor_si256(a, kOnes);
+    const __m256i wLo = _mm256_xor_si256(_mm256_shuffle_epi8(s, kSpreadLo), kHighBytes);
+    const __m256i wHi = _mm256_xor_si256(_mm256_shuffle_epi8(s, kSpreadHi), kHighBytes);
     const __m256i sBiased = _mm256_xor_si256(s, kBias), dBiased = _mm256_xor_si256(dv, kBias);
-    __m256i lo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, ia), _mm256_unpacklo_epi8(sBiased, dBiased));
-    __m256i hi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, ia), _mm256_unpackhi_epi8(sBiased, dBiased));
+    __m256i lo = _mm256_maddubs_epi16(wLo, _mm256_unpacklo_epi8(sBiased, dBiased));
+    __m256i hi = _mm256_maddubs_epi16(wHi, _mm256_unpackhi_epi8(sBiased, dBiased));
     lo = _mm256_mulhi_epu16(_mm256_add_epi16(lo, kRound), k257);
     hi = _mm256_mulhi_epu16(_mm256_add_epi16(hi, kRound), k257);
     return _mm256_packus_epi16(lo, hi);
@@ -136,7 +156,8 @@ __attribute__((target("avx2"))) void BlendGroupRows32Avx2(uint8_t* db, size_t nD
                                                           size_t nSrcPitch, int nRows) {
   constexpr int AHEAD = 4;
   const BLEND8AVX2 blend;
-  const __m256i kAlphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  __m256i kAlphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  KeepInRegister(kAlphas);
   for (int r = 0; r < nRows; ++r, db += nDstPitch, sb += nSrcPitch) {
     if (r + AHEAD < nRows) {
       const char* pAhead = reinterpret_cast<const char*>(db + AHEAD * nDstPitch);
@@ -156,7 +177,8 @@ __attribute__((target("avx2"))) void BlendGroupRows32Avx2(uint8_t* db, size_t nD
 __attribute__((target("avx2"))) void BlendAnyRows32Avx2(uint8_t* db, size_t nDstPitch, const uint8_t* sb,
                                                         size_t nSrcPitch, int n, int nRows) {
   const BLEND8AVX2 blend;
-  const __m256i kAlphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  __m256i kAlphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  KeepInRegister(kAlphas);
   const size_t nWhole = static_cast<size_t>(n / 8) * 32;
   const __m256i kTail = _mm256_cmpgt_epi32(_mm256_set1_epi32(n % 8), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   for (int r = 0; r < nRows; ++r, db += nDstPitch, sb += nSrcPitch) {
