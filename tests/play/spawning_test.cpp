@@ -80,6 +80,19 @@ class Spawning : public cSceneTest {
   static void MakeSpot(cStageChara& spot) {
     spot.StageCharaInitFromPlacement(9999, *std::make_unique<cEdChara>(MakeEnemyDef(5)), nullptr, 0, 0, 0);
   }
+  // The spot moved so that its right and bottom edges lie at (x, y).
+  static void PutFarCornerAt(cStageChara& spot, double x, double y) {
+    spot.m_dX += x - spot.m_dRight;
+    spot.m_dY += y - spot.m_dBottom;
+    spot.SyncBoxX();
+    spot.SyncBoxY();
+  }
+  // The spawn test's answer by the walk over every live chara.
+  static bool AnyLiveCharaMeets(const cStageChara& spot) {
+    for (auto& c : g_lstChara)
+      if (!c->m_bDefeated && !c->m_bRemoved && BoxOverlaps(ObjectBox(*c), ObjectBox(spot))) return true;
+    return false;
+  }
 };
 
 TEST_F(Spawning, PlacementsBecomeCopiesAndHeldItemsWithConsecutiveIds) {
@@ -520,15 +533,11 @@ TEST_F(Spawning, TheSpawnTestFindsEveryOverlapThroughTheIndex) {
         // Right and bottom edges at a chara's corner, a pixel either way:
         // the index must file each corner in the cell it is in now.
         const cStageChara& c = **std::next(g_lstChara.begin(), next(static_cast<int>(g_lstChara.size())));
-        probe.m_dX += c.m_dX - probe.m_dRight + next(3) - 1;
-        probe.m_dY += c.m_dY - probe.m_dBottom + next(3) - 1;
-        probe.SyncBoxX();
-        probe.SyncBoxY();
+        const double x = c.m_dX + next(3) - 1;
+        const double y = c.m_dY + next(3) - 1;
+        PutFarCornerAt(probe, x, y);
       }
-      bool bAny = false;
-      for (auto& c : g_lstChara)
-        bAny = bAny || (!c->m_bDefeated && !c->m_bRemoved && BoxOverlaps(ObjectBox(*c), ObjectBox(probe)));
-      ASSERT_EQ(s->m_pfnOverlapsLiveChara(probe), bAny) << probe.m_dX << "," << probe.m_dY;
+      ASSERT_EQ(s->m_pfnOverlapsLiveChara(probe), AnyLiveCharaMeets(probe)) << probe.m_dX << "," << probe.m_dY;
     }
   }
 }
@@ -557,16 +566,14 @@ TEST_F(Spawning, TheSpawnTestFollowsBoxesThatStepOverTheirCellsEdges) {
     // and top at the chara's far corner, give or take a pixel.
     const int d = next(3) - 1;
     if (next(2) == 0) {
-      probe.m_dX += c.m_dX - probe.m_dRight + d;
-      probe.m_dY += c.m_dY - probe.m_dBottom + d;
+      PutFarCornerAt(probe, c.m_dX + d, c.m_dY + d);
     } else {
       probe.m_dX = c.m_dRight + d;
       probe.m_dY = c.m_dBottom + d;
+      probe.SyncBoxX();
+      probe.SyncBoxY();
     }
-    probe.SyncBoxX();
-    probe.SyncBoxY();
-    bool bAny = false;
-    for (auto& o : g_lstChara) bAny = bAny || BoxOverlaps(ObjectBox(*o), ObjectBox(probe));
+    const bool bAny = AnyLiveCharaMeets(probe);
     ASSERT_EQ(s->m_pfnOverlapsLiveChara(probe), bAny) << "step " << step;
     nMet += bAny;
   }
