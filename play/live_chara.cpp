@@ -517,23 +517,24 @@ void cChara::CharaSetHitBox(int bBottom, int w, int h) {
 void cChara::CharaSetAnimeSet(int nId, int bForce) {
   if (!bForce && m_Def.m_nAnimeSet == nId) return;
   m_Def.m_nAnimeSet = static_cast<uint16_t>(nId);
-  cVector<cVector<ANIMESTEP>> vSteps;
   // An id outside the database takes the checked access's failure path
   // (report, close request) and no steps.
-  if (!g_Database.m_vecAnimeSet.empty()) {
-    const cEdAnimeSet& set = g_Database.m_vecAnimeSet.CheckedAt(nId);
-    for (const cEdAnime& a : set.m_vecAnime) {
-      cVector<ANIMESTEP> steps;
-      for (const cEdAnimeFrame& f : a.m_vecFrame)
-        steps.push_back(ANIMESTEP{f.nPattern, AnimeFrameDuration(f.nTime), 1});
-      steps.push_back(ANIMESTEP{ANIMESTEP_LOOP, 0, 1});
-      vSteps.push_back(std::move(steps));
-    }
-  }
+  const cVector<cEdAnime>* lpAnime = nullptr;
+  if (!g_Database.m_vecAnimeSet.empty()) lpAnime = &g_Database.m_vecAnimeSet.CheckedAt(nId).m_vecAnime;
   // Building the player resets its animation number; the chara keeps the
-  // animation it was showing, from its first step.
+  // animation it was showing, from its first step. Each sequence is the
+  // set's frames up to the first that ends it (a negative pattern), else
+  // all of them and a step back to the first.
   const int nShown = m_Anime.Current();
-  m_Anime.Player.BuildFrom(vSteps);
+  m_Anime.Player.BuildEach(lpAnime ? lpAnime->size() : 0, [lpAnime](size_t i, cVector<ANIMERUNFRAME>& seq) {
+    const cVector<cEdAnimeFrame>& vFrame = (*lpAnime)[i].m_vecFrame;
+    seq.reserve(vFrame.size() + 1);
+    for (const cEdAnimeFrame& f : vFrame) {
+      seq.push_back(ANIMERUNFRAME{f.nPattern, AnimeFrameDuration(f.nTime), 1u});
+      if (f.nPattern < 0) return;
+    }
+    seq.push_back(ANIMERUNFRAME{ANIMESTEP_LOOP, 0, 1u});
+  });
   m_Anime.SetAnime(nShown, true);
 }
 

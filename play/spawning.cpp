@@ -195,7 +195,8 @@ int cSceneStage::SpawnCharaFromCommand(double x, double y, int nFacing, int nSid
                                        const cEdChara& src) {
   // The source's size decides before anything is copied: past the bound of
   // the live definitions a summon costs no copy of what it would hold.
-  const size_t nBytes = SummonSourceBytes(src);
+  SUMMONSOURCE& source = SummonSourceOf(src);
+  const size_t nBytes = source.nBytes;
   int nMade = 0;
   for (int k = 0; k <= CopyCount(src) && RoomForLive(LIVE_CHARA, g_lstChara.size()) && RoomForLiveDefinition(nBytes);
        ++k) {
@@ -204,8 +205,7 @@ int cSceneStage::SpawnCharaFromCommand(double x, double y, int nFacing, int nSid
     // crowd, then costs no chara. A chara is built only for a spot the
     // stand-in finds free, and is tested itself.
     if (!SpawnSpotLooksFree(x, y, nFacing, nSide, k, src)) continue;
-    cEdChara d = src;
-    d.m_vecFlow.clear();
+    cEdChara d = BareSummonSource(source, src);
     d.m_nDir = static_cast<uint8_t>(nFacing);
     if (nSide >= 0) d.m_nSide = static_cast<uint8_t>(nSide);
     if (SUMMONFIELDS::ClearValue(params)) d.m_nPlacementValue = 0;
@@ -224,10 +224,19 @@ int cSceneStage::SpawnCharaFromCommand(double x, double y, int nFacing, int nSid
   return nMade;
 }
 
-size_t cSceneStage::SummonSourceBytes(const cEdChara& src) {
-  auto [it, bNew] = m_mapSummonBytes.try_emplace(&src, 0);
-  if (bNew) it->second = src.HeldListBytes();
+cSceneStage::SUMMONSOURCE& cSceneStage::SummonSourceOf(const cEdChara& src) {
+  auto [it, bNew] = m_mapSummonSource.try_emplace(&src);
+  if (bNew) it->second.nBytes = src.HeldListBytes();
   return it->second;
+}
+
+const cEdChara& cSceneStage::BareSummonSource(SUMMONSOURCE& source, const cEdChara& src) {
+  if (!source.lpBare) {
+    auto lp = std::make_unique<cEdChara>(src);
+    lp->m_vecFlow.clear();
+    source.lpBare = std::move(lp);
+  }
+  return *source.lpBare;
 }
 
 std::shared_ptr<const SHAREDFLOWS> cSceneStage::SharedFlowsOf(const cEdChara& src) {

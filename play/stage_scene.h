@@ -357,7 +357,16 @@ class cSceneStage : public cStageContext, public cFlowStage {
   // Whether a chara of src summoned at (x, y) would be kept and find its
   // spot free, as the stand-in answers.
   bool SpawnSpotLooksFree(double x, double y, int nFacing, int nSide, int k, const cEdChara& src);
-  size_t SummonSourceBytes(const cEdChara& src);
+  // What a summoned definition holds (HeldListBytes), and a copy of it
+  // without its flows, which the charas made of it share: a summon copies
+  // that, not the flows it would drop.
+  struct SUMMONSOURCE {
+    size_t nBytes = 0;
+    std::unique_ptr<const cEdChara> lpBare;
+  };
+  SUMMONSOURCE& SummonSourceOf(const cEdChara& src);
+  // The bare copy, made when the first chara of src is built.
+  static const cEdChara& BareSummonSource(SUMMONSOURCE& source, const cEdChara& src);
   int SpawnItemFromCommand(double x, double y, const cEdShot& params, const cEdItem& def);
   void SpawnBlockFromCommand(double x, double y, const cEdShot& params, const cEdBlock& def);
   // 1 when a summoned block must be undone; the players and charas under
@@ -436,9 +445,9 @@ class cSceneStage : public cStageContext, public cFlowStage {
     std::unique_ptr<cStageChara, STANDINDELETE> lpChara;
   };
   std::vector<SPAWNSTANDIN> m_vSpawnStandIn;
-  // What the summoned definitions hold (HeldListBytes), by definition: the
+  // The summoned definitions' sizes and bare copies, by definition: the
   // palettes do not change while a stage plays. Dropped with the stand-ins.
-  std::unordered_map<const cEdChara*, size_t> m_mapSummonBytes;
+  std::unordered_map<const cEdChara*, SUMMONSOURCE> m_mapSummonSource;
   // The flows of each placed or summoned definition, which the charas made
   // of it share; dropped with the stand-ins (charas still holding a list
   // keep it).

@@ -86,7 +86,7 @@ void cSceneStage::SetupLiveObjects() {
   m_nShotSerial = 0;
   m_pfnOverlapsLiveChara = &OverlapsLiveChara;
   m_vSpawnStandIn.clear();
-  m_mapSummonBytes.clear();
+  m_mapSummonSource.clear();
   m_mapSharedFlows.clear();
   m_mapFlowsByContent.clear();
   SetTextCharaLookup(&LookUpChara);

@@ -99,7 +99,8 @@ cEdFlow MakeDefaultCharaFlow() {
 }
 
 cEdChara::cEdChara() {
-  RegisterFields(DATA_VERSION_CURRENT);
+  // Made by the thousand while a crowd summons: the tables are looked up.
+  BindCurrentFields();
   SetDefaults();
 }
 

@@ -40,7 +40,8 @@ cEdItem* GetItemDef(int nSource, int nIndex) {
 }
 
 cEdItem::cEdItem() {
-  RegisterFields(DATA_VERSION_CURRENT);
+  // Made by the thousand while a crowd summons: the tables are looked up.
+  BindCurrentFields();
   SetDefaults();
 }
 

@@ -5,8 +5,12 @@
 #include <typeinfo>
 
 // Which node a class registers at a data version, remembered per thread: a
-// few hundred slots, each holding the last class and version that fell on
-// it; a miss registers again, which finds the same node.
+// class and version are looked for in a short run of slots from the one
+// they hash to, and take the first free slot of that run, or, with the run
+// full, the first slot of it; a miss registers again, which finds the same
+// node. With one slot each, two classes made in turn by the thousand (a
+// chara's definition and its carried item's) could fall on one slot and
+// register at every construction.
 struct RECLAYOUTSLOT {
   const std::type_info* pType = nullptr;
   int nVersion = 0;
@@ -14,7 +18,8 @@ struct RECLAYOUTSLOT {
 };
 
 namespace {
-constexpr size_t LAYOUT_SLOTS = 256;
+constexpr size_t LAYOUT_SLOTS = 1024;
+constexpr size_t LAYOUT_RUN = 8;
 thread_local RECLAYOUTSLOT tl_aLayout[LAYOUT_SLOTS];
 }  // namespace
 
@@ -38,12 +43,16 @@ void cEdRecord::BindFields(int nVersion) {
   const int nKey = std::clamp<int>(nVersion, 0, DATA_VERSION_CURRENT);
   const std::type_info* pType = &typeid(*this);
   const size_t nHash = (reinterpret_cast<uintptr_t>(pType) >> 4) * 31u + static_cast<size_t>(nKey);
-  RECLAYOUTSLOT& slot = tl_aLayout[nHash % LAYOUT_SLOTS];
-  if (slot.pType == pType && slot.nVersion == nKey) {
-    m_pFields = slot.pNode;
-    return;
+  RECLAYOUTSLOT* lpFree = nullptr;
+  for (size_t i = 0; i < LAYOUT_RUN; ++i) {
+    RECLAYOUTSLOT& slot = tl_aLayout[(nHash + i) % LAYOUT_SLOTS];
+    if (slot.pType == pType && slot.nVersion == nKey) {
+      m_pFields = slot.pNode;
+      return;
+    }
+    if (!slot.pType && !lpFree) lpFree = &slot;
   }
-  RegisterAndRemember(nKey, slot);
+  RegisterAndRemember(nKey, lpFree ? *lpFree : tl_aLayout[nHash % LAYOUT_SLOTS]);
 }
 
 void cEdRecord::RegisterAndRemember(int nVersion, RECLAYOUTSLOT& slot) {

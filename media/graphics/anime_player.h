@@ -33,6 +33,10 @@ class cAnime {
   // read up to and including its first negative pattern.
   template <class TABLE>
   void BuildFrom(const TABLE& table);
+  // Builds nSequences sequences, fill(i, seq) writing sequence i straight
+  // into the player's own list: no table of steps is made to be copied.
+  template <class FILL>
+  void BuildEach(size_t nSequences, FILL&& fill);
 
   BOOL SetAnime(int nAnime, BOOL bForce);
   BOOL ChangeAnime(int nAnime, BOOL bForce);
@@ -66,19 +70,23 @@ class cAnime {
   bool m_bShownHeld = false;
 };
 
-template <class TABLE>
-void cAnime::BuildFrom(const TABLE& table) {
+template <class FILL>
+void cAnime::BuildEach(size_t nSequences, FILL&& fill) {
   vAnime.clear();
   nAnime = nFrame = nTick = 0;
-  vAnime.resize(table.size());
-  for (size_t i = 0; i < table.size(); ++i) {
-    cVector<ANIMERUNFRAME>& seq = vAnime[i];
+  vAnime.resize(nSequences);
+  for (size_t i = 0; i < nSequences; ++i) fill(i, vAnime[i]);
+  Sync();
+}
+
+template <class TABLE>
+void cAnime::BuildFrom(const TABLE& table) {
+  BuildEach(table.size(), [&table](size_t i, cVector<ANIMERUNFRAME>& seq) {
     for (const auto& f : table[i]) {
       seq.push_back(ANIMERUNFRAME{f.nPattern, f.nDuration, f.bNoInterrupt ? 1u : 0u});
       if (f.nPattern < 0) break;
     }
-  }
-  Sync();
+  });
 }
 
 template <>
