@@ -599,8 +599,9 @@ cEdChara SelfSummoningChara(int nCopies, int nHeavyFlows) {
   NewEdShot(summon.m_pShot);
   summon.m_pShot->SetDefaults();
   summon.m_pShot->m_cCount = static_cast<int8_t>(nCopies);
-  summon.m_pShot->m_byPattern = 1;  // a column from the owner's feet
-  summon.m_pShot->m_nSpacing = 1;
+  summon.m_pShot->m_byPattern = 0;  // a row beside the owner
+  summon.m_pShot->m_nSpacing = 0;
+  summon.m_pShot->m_byDirMode = 3;
   summon.m_pShot->m_bySummonSource = 1;
   summon.m_pShot->m_nSummonIndex = 1;
   cEdFlow loop;
@@ -616,16 +617,29 @@ cEdChara SelfSummoningChara(int nCopies, int nHeavyFlows) {
   return c;
 }
 
+// The shape of a self-summoning stage as a game would have it: a floor with
+// a pit three cells wide and a short wall, one chara placed in the air. The
+// copies fill the stage while those over the pit fall out of it, thousands
+// made and lost a frame, until the bound of live charas is reached.
 cEdStage SelfSummoningStage(int nHeavyFlows) {
-  cEdStage st = FlooredStage(60, 20);
-  st.m_bOnScreenOnly = 0;
+  cEdStage st = FlooredStage(60, 15);
+  st.m_vecChara.front().m_nColumn = 5;
+  std::erase_if(st.m_vecBlock, [](const cEdBlock& b) { return b.m_nColumn >= 29 && b.m_nColumn <= 31; });
+  for (int row = 11; row <= 13; ++row) {
+    cEdBlock b = st.m_vecBlock.front();
+    b.m_nColumn = 50;
+    b.m_nRow = static_cast<uint16_t>(row);
+    st.m_vecBlock.push_back(b);
+  }
+  st.m_bOnScreenOnly = 1;
   // Ten logic sub-steps a frame, each running every chara's flows.
   st.SetSpeedLevel(10);
-  const cEdChara def = SelfSummoningChara(10, nHeavyFlows);
+  cEdChara def = SelfSummoningChara(10, nHeavyFlows);
+  def.m_nSide = 2;
   st.m_vecPaletteChara = {cEdChara(), def};
   cEdChara placed = def;
-  placed.m_nColumn = 30;
-  placed.m_nRow = 17;
+  placed.m_nColumn = 20;
+  placed.m_nRow = 5;
   st.m_vecChara.push_back(placed);
   return st;
 }
