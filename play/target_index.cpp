@@ -199,7 +199,7 @@ void cTargetIndex::FileNewcomers() {
 
 void cTargetIndex::File(cChara& c, uint64_t nRank) {
   const int nSlot = static_cast<int>(m_vEntry.size());
-  m_vEntry.push_back(ENTRY{&c, nRank, {}, false, false, false, {}, {}});
+  m_vEntry.push_back(ENTRY{{}, &c, {}, nRank, false, false, false, {}});
   c.SetTargetSlot(nSlot);
   if (m_bAllReady) Link(ALL, nSlot);
   Link(BOXES, nSlot);
@@ -218,7 +218,7 @@ void cTargetIndex::Unfile(int nSlot) {
     // The last entry takes the freed slot, its chains' links following it.
     ENTRY& e = m_vEntry[nSlot];
     e = m_vEntry[nLast];
-    for (int g = ALL; g < GRID_COUNT; ++g) {
+    for (int g = 0; g < GRID_COUNT; ++g) {
       if (g == ALL && !m_bAllReady) continue;
       if (g == ON_SCREEN && !(m_bOnScreenReady && e.bOnScreen)) continue;
       const LINK& l = e.aLink[g];

@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -101,30 +102,34 @@ class cTargetIndex {
   friend void TargetIndexForget(cChara& chara);
   friend void NoteTargetBoxMoved(int nSlot);
 
-  enum { ALL = 0, ON_SCREEN = 1, BOXES = 2, GRID_COUNT = 3 };
+  enum { BOXES = 0, ALL = 1, ON_SCREEN = 2, GRID_COUNT = 3 };
   struct LINK {
     int nCell = -1;
     int nPrev = -1, nNext = -1;  // the cell's chain, -1 at its ends
   };
-  struct ENTRY {
-    cChara* lpChara;
-    uint64_t nRank;
-    LINK aLink[GRID_COUNT];  // per grid
-    bool bOnScreen;          // filed in the on-screen grid
-    bool bMarked;            // a box coordinate changed since the last test
-    bool bBoxMarked;         // ... since its box was last filed
+  // Two cache lines, the first holding all that a box query reads of an
+  // entry (its box, its chara and its link in the box grid's chain): a
+  // summon's spot test in a crowd walks a few entries of a large index.
+  struct alignas(64) ENTRY {
     // The box as last filed in the box grid: a chara that was marked but
     // stands where it stood (a landing puts it back each sub-step) keeps
     // its cell, and the bounds already hold it. Every write of a box
     // coordinate marks it, so after ReadyBoxes it is the box as it is now,
     // and the box queries read it in place of the chara's.
     HITBOX FiledBox;
+    cChara* lpChara;
+    LINK aLink[GRID_COUNT];  // per grid, the box grid's first
+    uint64_t nRank;
+    bool bOnScreen;          // filed in the on-screen grid
+    bool bMarked;            // a box coordinate changed since the last test
+    bool bBoxMarked;         // ... since its box was last filed
     // The stage pixels whose box corners share the filed corner's cell:
     // x from [0] up to [1], y from [2] up to [3] (the ends excluded). A box
     // of the filed size whose corner stays there keeps its cell, and the
     // widest box already holds its size.
     double adCellSpan[4];
   };
+  static_assert(offsetof(ENTRY, aLink) + sizeof(LINK) <= 64 && sizeof(ENTRY) == 128, "a box query reads one line");
   // Cells of 2^nShift pixels square from the origin; a centre outside lands
   // in a border cell, which reaches to infinity outward. The bounds hold
   // every centre filed since the grid was fitted (they only grow).
