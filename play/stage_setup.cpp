@@ -86,6 +86,7 @@ void cSceneStage::SetupLiveObjects() {
   m_nShotSerial = 0;
   m_pfnOverlapsLiveChara = &OverlapsLiveChara;
   m_vSpawnStandIn.clear();
+  ++m_nSpotMemoGeneration;
   m_mapSummonSource.clear();
   m_mapSharedFlows.clear();
   m_mapFlowsByContent.clear();

@@ -83,6 +83,15 @@ cTargetIndex& cTargetIndex::ReadyBoxes() {
   return x;
 }
 
+int cTargetIndex::LastBoxWitness() { return s_Index.m_nLastWitness; }
+
+void cTargetIndex::ClearLastBoxWitness() { s_Index.m_nLastWitness = -1; }
+
+cChara* cTargetIndex::FiledChara(int nSlot) {
+  return nSlot >= 0 && static_cast<size_t>(nSlot) < s_Index.m_vEntry.size() ? s_Index.m_vEntry[static_cast<size_t>(nSlot)].lpChara
+                                                                             : nullptr;
+}
+
 size_t cTargetIndex::OnScreenCountForTests() const {
   size_t n = 0;
   for (const ENTRY& e : m_vEntry) n += e.bOnScreen;
