@@ -606,3 +606,64 @@ TEST_F(Spawning, ASummonAttemptLooksAtTheCharasNearItsSpot) {
 }
 
 }  // namespace
+
+namespace {
+
+// A spot a chara took is free again once that chara has left it, however
+// it left, though the same spot was just tried and found taken.
+TEST_F(Spawning, ASpotTakenByACharaIsFreeOnceThatCharaLeavesIt) {
+  struct LEAVING {
+    const char* lpName;
+    void (*pfnLeave)(cStageChara& taker);
+  };
+  const LEAVING aWay[] = {
+      {"taken out of play", [](cStageChara& c) { c.m_bRemoved = 1; }},
+      {"defeated", [](cStageChara& c) { c.m_bDefeated = 1; }},
+      {"moved away",
+       [](cStageChara& c) {
+         c.m_dX += 200;
+         c.SyncBoxX();
+       }},
+      // Freed, the last chara filed taking its place in the index.
+      {"freed",
+       [](cStageChara& c) {
+         c.m_bRemoved = 1;
+         SweepCharas();
+       }},
+  };
+  for (const LEAVING& way : aWay) {
+    SCOPED_TRACE(way.lpName);
+    m_Stage = MakeSceneStage(60);
+    m_Stage.m_vecChara.push_back(PlacedAt(MakeCharaDef(0, 10), 2, 13));
+    for (int col = 30; col < 40; col += 3) m_Stage.m_vecChara.push_back(PlacedAt(MakeEnemyDef(5), col, 13));
+    g_CommonPalette.m_vecChara.resize(1);
+    g_CommonPalette.m_vecChara.push_back(MakeEnemyDef(5));
+    auto s = Play();
+    ASSERT_EQ(s->m_nState, STAGESTATE_PLAY);
+    cPlayer& owner = *FirstPlayer();
+    owner.m_nDir = 1;  // the summon stands in the open to its right, a cell up
+    owner.m_dY -= 32;
+    owner.SyncBoxY();
+    const size_t nBefore = g_lstChara.size();
+    s->SummonObjects(owner, 14, 0, SummonParams(1));
+    ASSERT_EQ(g_lstChara.size(), nBefore + 1);
+    cStageChara& taker = *g_lstChara.back();
+    // Another chara after it in the list, far from the spot.
+    cStageChara& far = *g_lstChara.front();
+    far.m_dY -= 32;
+    far.SyncBoxY();
+    s->SummonObjects(far, 14, 0, SummonParams(1));
+    ASSERT_EQ(g_lstChara.size(), nBefore + 2);
+    // Tried again and again while the taker stands there.
+    for (int i = 0; i < 3; ++i) {
+      s->SummonObjects(owner, 14, 0, SummonParams(1));
+      ASSERT_EQ(g_lstChara.size(), nBefore + 2);
+    }
+    way.pfnLeave(taker);
+    const size_t nLeft = g_lstChara.size();
+    s->SummonObjects(owner, 14, 0, SummonParams(1));
+    EXPECT_EQ(g_lstChara.size(), nLeft + 1);
+  }
+}
+
+}  // namespace
