@@ -27,12 +27,7 @@ bool AnglesOn(const LAUNCH& l, const LAUNCHCONTEXT& c) { return c.nAngle != 0 ||
 void Emit(LAUNCH& l, LAUNCHCONTEXT& c, double x, double y, double dAngle, double dSpeed) {
   c.nX = TruncToInt(x);
   c.nY = TruncToInt(y);
-  if (!c.bVelKnown || dAngle != c.dVelAngle || dSpeed != c.dVelSpeed) {
-    VelocityAtAngle(dAngle, dSpeed, c.dVelX, c.dVelY);
-    c.dVelAngle = dAngle;
-    c.dVelSpeed = dSpeed;
-    c.bVelKnown = true;
-  }
+  VelocityAtAngle(dAngle, dSpeed, c.dVelX, c.dVelY);
   if (l.pfnSpawn) l.pfnSpawn(l, c);
 }
 void Emit(LAUNCH& l, LAUNCHCONTEXT& c, double x, double y, double dAngle) { Emit(l, c, x, y, dAngle, c.dSpeed); }

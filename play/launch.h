@@ -15,10 +15,6 @@ struct LAUNCHCONTEXT {
   int32_t nAngle = 0;  // angle offset, degrees
   int32_t nValue1 = 0, nValue2 = 0;  // the two further launch values
   double dVelX = 0, dVelY = 0;
-  // The angle and speed dVelX and dVelY were worked out for: a row or a
-  // ring of objects at one angle takes one sine and cosine, not one each.
-  double dVelAngle = 0, dVelSpeed = 0;
-  bool bVelKnown = false;
   int32_t nX = 0, nY = 0;          // current start point
   int32_t nBaseX = 0, nBaseY = 0;
   int32_t nStepX = 0, nStepY = 0;

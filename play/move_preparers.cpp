@@ -1,6 +1,7 @@
 #include "play/move_preparers.h"
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 
 #include "play/jump_values.h"
@@ -146,7 +147,22 @@ int AngleOfDirection(int nCode) {
 }
 
 void VelocityAtAngle(double dAngle, double dSpeed, double& dOutX, double& dOutY) {
-  const double r = dAngle * kDegToRad;
-  dOutX = -std::cos(r) * dSpeed;
-  dOutY = -std::sin(r) * dSpeed;
+  // The last answer is kept: a row or ring of objects, and a crowd that
+  // summons, ask for one angle and speed over and over. Compared by their
+  // bits, so that every value (a NaN too) gives what the sums give.
+  struct LAST {
+    uint64_t nAngle = 0, nSpeed = 0;
+    double dX = 0, dY = 0;
+    bool bKnown = false;
+  };
+  thread_local LAST s_Last;
+  uint64_t nAngle = 0, nSpeed = 0;
+  std::memcpy(&nAngle, &dAngle, sizeof nAngle);
+  std::memcpy(&nSpeed, &dSpeed, sizeof nSpeed);
+  if (!s_Last.bKnown || nAngle != s_Last.nAngle || nSpeed != s_Last.nSpeed) {
+    const double r = dAngle * kDegToRad;
+    s_Last = LAST{nAngle, nSpeed, -std::cos(r) * dSpeed, -std::sin(r) * dSpeed, true};
+  }
+  dOutX = s_Last.dX;
+  dOutY = s_Last.dY;
 }
