@@ -660,24 +660,18 @@ int cStageContext::KeepInViewY(cGameObj& obj) {
 }
 
 int cStageContext::TestSpawnSpot(cGameObj& obj) {
-  if (SpawnSpotBlocked(obj)) return 1;
-  if (m_pfnOverlapsLiveChara && m_pfnOverlapsLiveChara(obj)) return 1;
-  return 0;
-}
-
-int cStageContext::SpawnSpotBlocked(cGameObj& obj, bool* lpWordsOnly) {
-  if (lpWordsOnly) *lpWordsOnly = true;
   if (PassesBlocks(obj)) return 0;
   // Four corner cells that show no kind to any side meet nothing, and none
   // of them asks its block: the spot's test is then the charas' alone (a
   // crowd's summons try thousands of spots in the air a frame).
-  if (KindlessAt(obj.m_nCellLeft, obj.m_nCellTop) && KindlessAt(obj.m_nCellRight, obj.m_nCellTop) &&
-      KindlessAt(obj.m_nCellLeft, obj.m_nCellBottom) && KindlessAt(obj.m_nCellRight, obj.m_nCellBottom))
-    return 0;
-  if (lpWordsOnly) *lpWordsOnly = false;
-  const cStageBlock* cell =
-      BestCornerCell(obj.m_nCellLeft, obj.m_nCellTop, obj.m_nCellRight, obj.m_nCellBottom, obj.m_nSide);
-  return HitKindOf(cell, obj.m_nSide) != 0 ? 1 : 0;
+  if (!(KindlessAt(obj.m_nCellLeft, obj.m_nCellTop) && KindlessAt(obj.m_nCellRight, obj.m_nCellTop) &&
+        KindlessAt(obj.m_nCellLeft, obj.m_nCellBottom) && KindlessAt(obj.m_nCellRight, obj.m_nCellBottom))) {
+    const cStageBlock* cell =
+        BestCornerCell(obj.m_nCellLeft, obj.m_nCellTop, obj.m_nCellRight, obj.m_nCellBottom, obj.m_nSide);
+    if (HitKindOf(cell, obj.m_nSide) != 0) return 1;
+  }
+  if (m_pfnOverlapsLiveChara && m_pfnOverlapsLiveChara(obj)) return 1;
+  return 0;
 }
 
 void cStageContext::CharaApplyGravity(cGameObj& obj) {

@@ -6,7 +6,6 @@
 // stage keeps as many as it may (play/live_limits.h).
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include "base/report.h"
@@ -18,7 +17,6 @@
 #include "play/stage_block.h"
 #include "play/stage_chara.h"
 #include "play/stage_scene.h"
-#include "play/target_index.h"
 #include "records/common_palette.h"
 #include "records/stage.h"
 #include "records/system.h"
@@ -265,7 +263,6 @@ bool cSceneStage::SpawnSpotLooksFree(double x, double y, int nFacing, int nSide,
     return s.lpSource == &src && s.nFacing == nFacing && s.nSide == nSide && s.nCopy == k;
   });
   if (it == m_vSpawnStandIn.end()) {
-    ++m_nSpotMemoGeneration;
     if (m_vSpawnStandIn.size() >= kStandIns) m_vSpawnStandIn.erase(m_vSpawnStandIn.begin());
     cEdChara d = src;
     // The lists do not shape the box; the stand-in holds none of them.
@@ -281,13 +278,6 @@ bool cSceneStage::SpawnSpotLooksFree(double x, double y, int nFacing, int nSide,
     it = std::prev(m_vSpawnStandIn.end());
   }
   cStageChara& c = *it->lpChara;
-  SPOTMEMO& m = SpotMemoOf(&c, x, y);
-  if (m.nGeneration == m_nSpotMemoGeneration && m.lpStandIn == &c && m.dX == x && m.dY == y &&
-      m.nMapChanges == cBlockMap::Changes() && m.Box.dLeft >= 0.0 && m.Box.dRight < PaddedExtent(SCROLL_X) &&
-      m.Box.dTop >= 0.0 && m.Box.dBottom < PaddedExtent(SCROLL_Y)) {
-    const cChara* w = cTargetIndex::FiledChara(m.nWitness);
-    if (w && !w->m_bDefeated && !w->m_bRemoved && BoxOverlaps(ObjectBox(*w), m.Box)) return false;
-  }
   c.m_dX = x + c.m_nImgOffsetX + src.CalcOffsetX(k, nFacing);
   c.m_dY = y + c.m_nImgOffsetY + src.CalcOffsetY(k, nFacing);
   // Its box as a settled chara's: within the padded stage a chara's own
@@ -295,24 +285,7 @@ bool cSceneStage::SpawnSpotLooksFree(double x, double y, int nFacing, int nSide,
   // so its screen place is not wanted.
   c.SyncBoxX();
   c.SyncBoxY();
-  if (!c.IsWithinStageBounds(1)) return false;
-  bool bWordsOnly = false;
-  if (SpawnSpotBlocked(c, &bWordsOnly)) return false;
-  cTargetIndex::ClearLastBoxWitness();
-  if (!m_pfnOverlapsLiveChara || !m_pfnOverlapsLiveChara(c)) return true;
-  if (bWordsOnly && cTargetIndex::LastBoxWitness() >= 0)
-    m = SPOTMEMO{m_nSpotMemoGeneration, &c, x, y, cBlockMap::Changes(), cTargetIndex::LastBoxWitness(), ObjectBox(c)};
-  return false;
-}
-
-cSceneStage::SPOTMEMO& cSceneStage::SpotMemoOf(const cStageChara* lpStandIn, double x, double y) {
-  if (m_vSpotMemo.empty()) m_vSpotMemo.resize(size_t{1} << kSpotMemoBits);
-  uint64_t nx = 0, ny = 0;
-  std::memcpy(&nx, &x, sizeof nx);
-  std::memcpy(&ny, &y, sizeof ny);
-  const uint64_t h = (reinterpret_cast<uintptr_t>(lpStandIn) >> 4) * 0xD6E8FEB86659FD93ull ^
-                     nx * 0x9E3779B97F4A7C15ull ^ ny * 0xC2B2AE3D27D4EB4Full;
-  return m_vSpotMemo[static_cast<size_t>(h >> (64 - kSpotMemoBits))];
+  return c.IsWithinStageBounds(1) && !TestSpawnSpot(c);
 }
 
 int cSceneStage::SpawnItemFromCommand(double x, double y, const cEdShot& params, const cEdItem& def) {

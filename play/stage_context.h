@@ -124,11 +124,6 @@ class cStageContext {
   void KeepInViewX(cGameObj& obj);
   int KeepInViewY(cGameObj& obj);
   int TestSpawnSpot(cGameObj& obj);
-  // The blocks' half of TestSpawnSpot: 1 when a block takes the spot.
-  // *lpWordsOnly says whether the answer came without asking any block
-  // (the object passes blocks, or its corner cells show no kind), so that
-  // the same cells give it again while the map is unchanged.
-  int SpawnSpotBlocked(cGameObj& obj, bool* lpWordsOnly = nullptr);
   void CharaApplyGravity(cGameObj& obj);
 
   SCROLLAXIS m_aScroll[2];

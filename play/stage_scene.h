@@ -445,25 +445,6 @@ class cSceneStage : public cStageContext, public cFlowStage {
     std::unique_ptr<cStageChara, STANDINDELETE> lpChara;
   };
   std::vector<SPAWNSTANDIN> m_vSpawnStandIn;
-  // The spots a stand-in found taken by a chara, with no block asked: the
-  // charas stacked on one spot in a crowd try the same spots again and
-  // again in a sub-step. A spot is taken again while the chara that took it
-  // (whatever the slot of the target index holds now) is live and meets the
-  // spot's box, the block map is unchanged, and the box is within the stage.
-  // An entry holds the stand-ins' generation, moved on when one is made and
-  // when the stage's objects are set up.
-  struct SPOTMEMO {
-    uint64_t nGeneration = 0;
-    const cStageChara* lpStandIn = nullptr;
-    double dX = 0, dY = 0;
-    uint64_t nMapChanges = 0;
-    int nWitness = -1;
-    HITBOX Box;
-  };
-  static constexpr int kSpotMemoBits = 12;
-  std::vector<SPOTMEMO> m_vSpotMemo;
-  uint64_t m_nSpotMemoGeneration = 1;
-  SPOTMEMO& SpotMemoOf(const cStageChara* lpStandIn, double x, double y);
   // The summoned definitions' sizes and bare copies, by definition: the
   // palettes do not change while a stage plays. Dropped with the stand-ins.
   std::unordered_map<const cEdChara*, SUMMONSOURCE> m_mapSummonSource;

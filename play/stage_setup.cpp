@@ -56,10 +56,13 @@ namespace {
 // A spawn spot is taken when it overlaps a live chara of g_lstChara other
 // than the one placed; the players do not count, so a summon or a warp onto
 // player 1's spot is made. Only the charas whose boxes meet the spot's are
-// looked at; in a crowd that summons, most of its attempts end at the first.
+// looked at, the one that last took a spot there first; in a crowd that
+// summons, most of its attempts end at that one.
 bool OverlapsLiveChara(const cGameObj& obj) {
-  return cTargetIndex::ReadyBoxes().AnyBoxMeeting(
-      ObjectBox(obj), [&](const cChara& c) { return &c != &obj && !c.m_bDefeated && !c.m_bRemoved; });
+  auto live = [&](const cChara& c) { return &c != &obj && !c.m_bDefeated && !c.m_bRemoved; };
+  const HITBOX box = ObjectBox(obj);
+  if (const cChara* c = cTargetIndex::HintedChara(box); c && live(*c)) return true;
+  return cTargetIndex::ReadyBoxes().AnyBoxMeeting(box, live);
 }
 
 cGameObj* LookUpChara(int nId) { return FindCharaById(nId); }
@@ -86,7 +89,6 @@ void cSceneStage::SetupLiveObjects() {
   m_nShotSerial = 0;
   m_pfnOverlapsLiveChara = &OverlapsLiveChara;
   m_vSpawnStandIn.clear();
-  ++m_nSpotMemoGeneration;
   m_mapSummonSource.clear();
   m_mapSharedFlows.clear();
   m_mapFlowsByContent.clear();

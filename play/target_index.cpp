@@ -83,13 +83,17 @@ cTargetIndex& cTargetIndex::ReadyBoxes() {
   return x;
 }
 
-int cTargetIndex::LastBoxWitness() { return s_Index.m_nLastWitness; }
+cChara* cTargetIndex::HintedChara(const HITBOX& box) {
+  const int nHint = s_Index.m_vBoxHint[BoxHintSlot(box)];
+  if (nHint < 0 || static_cast<size_t>(nHint) >= s_Index.m_vEntry.size()) return nullptr;
+  cChara* c = s_Index.m_vEntry[static_cast<size_t>(nHint)].lpChara;
+  return BoxOverlaps(ObjectBox(*c), box) ? c : nullptr;
+}
 
-void cTargetIndex::ClearLastBoxWitness() { s_Index.m_nLastWitness = -1; }
-
-cChara* cTargetIndex::FiledChara(int nSlot) {
-  return nSlot >= 0 && static_cast<size_t>(nSlot) < s_Index.m_vEntry.size() ? s_Index.m_vEntry[static_cast<size_t>(nSlot)].lpChara
-                                                                             : nullptr;
+size_t cTargetIndex::BoxHintSlot(const HITBOX& box) {
+  const uint64_t h = static_cast<uint64_t>(BoxGridPixel(box.dLeft)) * 0x9E3779B97F4A7C15ull ^
+                     static_cast<uint64_t>(BoxGridPixel(box.dTop)) * 0xC2B2AE3D27D4EB4Full;
+  return static_cast<size_t>(h >> (64 - kBoxHintBits));
 }
 
 size_t cTargetIndex::OnScreenCountForTests() const {

@@ -83,13 +83,6 @@ class cTargetIndex {
 
   // The index as Ready gives it, the boxes filed where they are now.
   static cTargetIndex& ReadyBoxes();
-  // The slot of the entry that answered the last box query that found one
-  // since the witness was cleared, or -1.
-  static int LastBoxWitness();
-  static void ClearLastBoxWitness();
-  // The chara filed in a slot, or null past the entries: every filed chara
-  // is live (freed charas leave at once), whatever slot it holds now.
-  static cChara* FiledChara(int nSlot);
   // Calls fnTest(chara) for the charas whose boxes meet the box, until one
   // answers true; true then. The boxes are read as filed, which after
   // ReadyBoxes is where they are now: a chara near the box that does not
@@ -97,6 +90,14 @@ class cTargetIndex {
   // charas' boxes or the list meanwhile.
   template <class TEST>
   bool AnyBoxMeeting(const HITBOX& box, TEST&& fnTest);
+  // The chara that last answered a box query whose corner hashed where
+  // this box's does, when its box as it is now meets the box; null else. A
+  // crowd's summoners, stacked on one spot, try the same spots again and
+  // again, and any live chara that meets a spot answers as well as the one
+  // the grid walk would find. Every filed chara is live (freed charas leave
+  // at once), whatever slot it holds now, so the index need not be made
+  // ready first.
+  static cChara* HintedChara(const HITBOX& box);
 
   size_t FiledCountForTests() const { return m_vEntry.size(); }
   // The charas the box queries have handed over, all told.
@@ -194,18 +195,11 @@ class cTargetIndex {
   std::vector<int> m_vMarked;
   std::vector<int> m_vBoxMarked;
   uint64_t m_nBoxCandidates = 0;
-  int m_nLastWitness = -1;
   // By a hash of a box query's corner, the slot of the entry that last
-  // answered such a query, or -1: it is tried before the grid. A crowd's
-  // summoners, stacked on one spot, try the same spots again and again in
-  // a sub-step, and whatever entry is in the slot now, a live chara that
-  // meets the box answers as well as the one the walk would find first.
+  // answered such a query, or -1.
   static constexpr int kBoxHintBits = 12;
   std::vector<int> m_vBoxHint = std::vector<int>(size_t{1} << kBoxHintBits, -1);
-  static size_t BoxHintSlot(int64_t nLeft, int64_t nTop) {
-    const uint64_t h = static_cast<uint64_t>(nLeft) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(nTop) * 0xC2B2AE3D27D4EB4Full;
-    return static_cast<size_t>(h >> (64 - kBoxHintBits));
-  }
+  static size_t BoxHintSlot(const HITBOX& box);
   // The view the on-screen grid was tested against.
   const cStageContext* m_lpView = nullptr;
   double m_dViewX = 0.0, m_dViewY = 0.0;
@@ -238,21 +232,12 @@ bool cTargetIndex::AnyBoxMeeting(const HITBOX& box, TEST&& fnTest) {
   // A box with a coordinate that is not a number meets none.
   if (!(box.dLeft == box.dLeft && box.dTop == box.dTop && box.dRight == box.dRight && box.dBottom == box.dBottom))
     return false;
-  const int64_t nLeft = BoxGridPixel(box.dLeft), nTop = BoxGridPixel(box.dTop);
-  int& nHint = m_vBoxHint[BoxHintSlot(nLeft, nTop)];
-  if (nHint >= 0 && static_cast<size_t>(nHint) < m_vEntry.size()) {
-    ++m_nBoxCandidates;
-    const ENTRY& e = m_vEntry[static_cast<size_t>(nHint)];
-    if (BoxOverlaps(e.FiledBox, box) && fnTest(*e.lpChara)) {
-      m_nLastWitness = nHint;
-      return true;
-    }
-  }
+  int& nHint = m_vBoxHint[BoxHintSlot(box)];
   auto visitCell = [&](int nCell) {
     for (int e = G.vHead[static_cast<size_t>(nCell)]; e >= 0; e = m_vEntry[e].aLink[BOXES].nNext) {
       ++m_nBoxCandidates;
       if (BoxOverlaps(m_vEntry[e].FiledBox, box) && fnTest(*m_vEntry[e].lpChara)) {
-        nHint = m_nLastWitness = e;
+        nHint = e;
         return true;
       }
     }
@@ -263,6 +248,7 @@ bool cTargetIndex::AnyBoxMeeting(const HITBOX& box, TEST&& fnTest) {
   if (G.nMinX > G.nMaxX) return false;  // nothing filed since the fit
   // A chara's corner that meets the box lies at or after left − its width,
   // so at or after the whole pixel of the left less the widest box filed.
+  const int64_t nLeft = BoxGridPixel(box.dLeft), nTop = BoxGridPixel(box.dTop);
   const int i0 = G.CellX(nLeft - G.nMaxW), i1 = G.CellX(BoxGridPixel(box.dRight));
   const int j0 = G.CellY(nTop - G.nMaxH), j1 = G.CellY(BoxGridPixel(box.dBottom));
   // The cell of the box's own corner first: in a crowd a chara there most
