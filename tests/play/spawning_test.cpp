@@ -87,6 +87,11 @@ class Spawning : public cSceneTest {
     spot.SyncBoxX();
     spot.SyncBoxY();
   }
+  // A chara on the floor lifted a cell: a summon beside it stands in the open.
+  static void LiftACell(cChara& c) {
+    c.m_dY -= 32;
+    c.SyncBoxY();
+  }
   // The spawn test's answer by the walk over every live chara.
   static bool AnyLiveCharaMeets(const cStageChara& spot) {
     for (auto& c : g_lstChara)
@@ -595,8 +600,7 @@ TEST_F(Spawning, ASummonAttemptLooksAtTheCharasNearItsSpot) {
   ASSERT_GE(g_lstChara.size(), 1900u);
   cPlayer& owner = *FirstPlayer();
   owner.m_nDir = 1;  // the summon stands in the open to its right, a cell up
-  owner.m_dY -= 32;
-  owner.SyncBoxY();
+  LiftACell(owner);
   const size_t nBefore = g_lstChara.size();
   const uint64_t nLooked = cTargetIndex::ReadyBoxes().BoxCandidatesForTests();
   s->SummonObjects(owner, 14, 0, SummonParams(1));
@@ -604,10 +608,6 @@ TEST_F(Spawning, ASummonAttemptLooksAtTheCharasNearItsSpot) {
   // The two piles of 22 beside its spot, give or take a third.
   EXPECT_LE(cTargetIndex::ReadyBoxes().BoxCandidatesForTests() - nLooked, 66u);
 }
-
-}  // namespace
-
-namespace {
 
 // A spot a chara took is free again once that chara has left it, however
 // it left, though the same spot was just tried and found taken.
@@ -642,16 +642,14 @@ TEST_F(Spawning, ASpotTakenByACharaIsFreeOnceThatCharaLeavesIt) {
     ASSERT_EQ(s->m_nState, STAGESTATE_PLAY);
     cPlayer& owner = *FirstPlayer();
     owner.m_nDir = 1;  // the summon stands in the open to its right, a cell up
-    owner.m_dY -= 32;
-    owner.SyncBoxY();
+    LiftACell(owner);
     const size_t nBefore = g_lstChara.size();
     s->SummonObjects(owner, 14, 0, SummonParams(1));
     ASSERT_EQ(g_lstChara.size(), nBefore + 1);
     cStageChara& taker = *g_lstChara.back();
     // Another chara after it in the list, far from the spot.
     cStageChara& far = *g_lstChara.front();
-    far.m_dY -= 32;
-    far.SyncBoxY();
+    LiftACell(far);
     s->SummonObjects(far, 14, 0, SummonParams(1));
     ASSERT_EQ(g_lstChara.size(), nBefore + 2);
     // Tried again and again while the taker stands there.
