@@ -50,7 +50,7 @@ int cSceneStage::ResolveCharaContacts() {
   auto file = [&vByGroup](cChara& c) { vByGroup[static_cast<size_t>(c.m_nSide) & 0xFF].push_back(&c); };
   for (auto& p : g_vPlayer)
     if (p && TakesPart(static_cast<const cChara&>(*p), bOnScreenOnly)) file(*p);
-  for (auto& pc : WalkAhead(g_lstChara, [bOnScreenOnly](const cStageChara& o) {
+  for (auto& pc : WalkCharas([bOnScreenOnly](const cStageChara& o) {
          AskAhead(&o.m_bRemoved);
          AskAhead(&o.m_nSide);
          if (bOnScreenOnly) AskAhead(&o.m_dX);

@@ -58,7 +58,7 @@ bool Evaluate(cShotLists& shots, bool bResetFlowMarks, const CHARAKEEPING* lpKee
   auto askRuns = [bResetFlowMarks](const cStageChara& o) {
     if (bResetFlowMarks && !o.m_vFlowRun.empty()) AskAhead(o.m_vFlowRun.data());
   };
-  for (auto& pc : WalkAhead(g_lstChara, askMembers, askRuns)) {
+  for (auto& pc : WalkCharas(askMembers, askRuns)) {
     cStageChara& c = *pc;
     if (bResetFlowMarks && !c.m_bDefeated) c.CharaResetFlowMarks();
     if (c.m_bRemoved) continue;
@@ -91,7 +91,7 @@ bool Evaluate(cShotLists& shots, bool bResetFlowMarks, const CHARAKEEPING* lpKee
     }
     s_vSwitchLinked.clear();
   } else {
-    for (auto& pc : WalkAhead(g_lstChara, [](const cStageChara& o) {
+    for (auto& pc : WalkCharas([](const cStageChara& o) {
            AskAhead(&o.m_bEnabled);
            AskAhead(&o.m_dX);
            AskAhead(&o.m_bRemoved);

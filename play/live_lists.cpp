@@ -25,7 +25,35 @@ struct SWEPT {
   uint32_t nKeepDefeated = 0;
 };
 SWEPT s_CharasSwept, s_ItemsSwept;
+
+// CharaOrder's charas, and whether they must be made anew from the list.
+cVector<CHARASLOT> s_vCharaOrder;
+bool s_bCharaOrderStale = false;
+
+// The list's erasure and the chara's freeing, with the order left to the
+// caller.
+cList<std::unique_ptr<cStageChara>>::iterator EraseFromList(cList<std::unique_ptr<cStageChara>>::iterator it) {
+  // Out of the list first, so that the forgetters walk only live charas.
+  std::unique_ptr<cStageChara> gone = std::move(*it);
+  it = g_lstChara.erase(it);
+  BlockCharaRosterForget(gone.get());
+  if (gone) IdIndexForget(*gone);
+  if (gone) ForgetChara(*gone);
+  return it;
+}
+
+cVector<CHARASLOT>& OrderNow() {
+  if (s_bCharaOrderStale) {
+    s_vCharaOrder.clear();
+    s_vCharaOrder.reserve(g_lstChara.size());
+    for (auto it = g_lstChara.begin(); it != g_lstChara.end(); ++it) s_vCharaOrder.push_back({it->get(), it});
+    s_bCharaOrderStale = false;
+  }
+  return s_vCharaOrder;
+}
 }  // namespace
+
+const cVector<CHARASLOT>& CharaOrder() { return OrderNow(); }
 
 cPlayer* FirstPlayer() { return g_vPlayer.empty() ? nullptr : g_vPlayer.front().get(); }
 
@@ -51,18 +79,19 @@ void ForgetChara(cChara& chara) {
 cStageChara& AppendChara(std::unique_ptr<cStageChara> chara) {
   cStageChara& c = *chara;
   g_lstChara.push_back(std::move(chara));
+  if (!s_bCharaOrderStale) s_vCharaOrder.push_back({&c, std::prev(g_lstChara.end())});
   BlockCharaRosterJoin(c);
   return c;
 }
 
 cList<std::unique_ptr<cStageChara>>::iterator EraseChara(cList<std::unique_ptr<cStageChara>>::iterator it) {
-  // Out of the list first, so that the forgetters walk only live charas.
-  std::unique_ptr<cStageChara> gone = std::move(*it);
-  it = g_lstChara.erase(it);
-  BlockCharaRosterForget(gone.get());
-  if (gone) IdIndexForget(*gone);
-  if (gone) ForgetChara(*gone);
-  return it;
+  // The last chara leaves the order's end; one from anywhere else makes it
+  // stale.
+  if (!s_bCharaOrderStale && !s_vCharaOrder.empty() && s_vCharaOrder.back().it == it)
+    s_vCharaOrder.pop_back();
+  else
+    s_bCharaOrderStale = true;
+  return EraseFromList(it);
 }
 
 int SweepCharas() {
@@ -70,23 +99,28 @@ int SweepCharas() {
   if (now.nMarks == s_CharasSwept.nMarks && now.nKeepDefeated == s_CharasSwept.nKeepDefeated) return 0;
   s_CharasSwept = now;
   int n = 0;
-  // The marks of the charas a few links ahead are asked for as the walk
-  // goes: a crowd where some chara falls every sub-step walks them all each
-  // time. Only the chara in hand is erased, so the link ahead stays.
-  cAskAhead ask(g_lstChara, 8, [](const cStageChara& o) { AskAhead(&o.m_bRemoved); });
-  for (auto it = g_lstChara.begin(); it != g_lstChara.end();) {
-    ask();
-    cStageChara* c = it->get();
+  // The walk goes through the order, which keeps the charas that stay in
+  // their order as it goes: a crowd where some chara falls every sub-step
+  // walks them all each time. The marks of the charas a few ahead are
+  // asked for as it goes.
+  constexpr size_t kAhead = 8;
+  cVector<CHARASLOT>& v = OrderNow();
+  size_t nKept = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (i + kAhead < v.size() && v[i + kAhead].lpChara) AskAhead(&v[i + kAhead].lpChara->m_bRemoved);
+    const CHARASLOT slot = v[i];
+    const cStageChara* c = slot.lpChara;
     // With the project's keep-defeated setting a defeated chara stays
     // until the drawing has shown its defeat effect to the end.
     const bool bGone = !c || c->m_bRemoved || (c->m_bDefeated && !g_System.m_bKeepDefeated);
     if (!bGone) {
-      ++it;
+      v[nKept++] = slot;
       continue;
     }
-    it = EraseChara(it);
+    EraseFromList(slot.it);
     ++n;
   }
+  v.resize(nKept);
   return n;
 }
 
@@ -150,6 +184,8 @@ void CompactLiveLists() {
   cList<std::unique_ptr<cItemObj>> oldItems;
   s_CharaCompaction.Step(g_lstChara, oldCharas);
   s_ItemCompaction.Step(g_lstItem, oldItems);
+  // New links: the order's places are the old ones.
+  if (!oldCharas.empty()) s_bCharaOrderStale = true;
 }
 
 void ClearLiveObjects() {

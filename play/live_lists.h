@@ -47,6 +47,19 @@ void ForgetChara(cChara& chara);
 // tells the block-chara roster. Returns the chara.
 cStageChara& AppendChara(std::unique_ptr<cStageChara> chara);
 
+// g_lstChara's charas in the list's order, side by side in memory, each
+// with its place in the list. The list's links lie wherever they were made
+// (a stage that makes and loses thousands of charas a frame scatters them),
+// and a walk of the links waits on memory at every one, one after another:
+// the walks of every chara step through this instead. AppendChara adds to
+// its end and the chara sweep takes out what it frees; any other erasure,
+// or new links, make it anew on its next use. Game thread only.
+struct CHARASLOT {
+  cStageChara* lpChara;
+  cList<std::unique_ptr<cStageChara>>::iterator it;
+};
+const cVector<CHARASLOT>& CharaOrder();
+
 // Takes the chara at `it` out of g_lstChara, forgets it and frees it. Returns the place after it, so a walk of the list
 // may erase the chara in hand.
 cList<std::unique_ptr<cStageChara>>::iterator EraseChara(cList<std::unique_ptr<cStageChara>>::iterator it);
@@ -75,7 +88,7 @@ void CompactLiveLists();
 // the asks run ahead of the walk. Objects added at the list's end during
 // the walk are walked, as in a plain walk; no object may be erased during
 // it.
-//   for (auto& c : WalkAhead(g_lstChara, [](const cStageChara& o) { AskAhead(&o.m_bRemoved); })) ...
+//   for (auto& it : WalkAhead(g_lstItem, [](const cItemObj& o) { AskAhead(&o.m_bRemoved); })) ...
 inline void AskAhead(const void* lpAt) { __builtin_prefetch(lpAt); }
 
 // A list at least this long no longer stays in the cache from one walk of
@@ -177,6 +190,74 @@ class cAskAhead {
   typename LIST::iterator m_Ahead;
   FN m_fn;
 };
+
+// WalkAhead's walk of g_lstChara, through CharaOrder: the same order, the
+// same asks at the same distances, and the charas added at the list's end
+// during the walk are walked; none may be erased during it. Each step
+// hands the chara in hand (null for a null entry of the list).
+//   for (auto& pc : WalkCharas([](const cStageChara& o) { AskAhead(&o.m_bRemoved); })) ...
+template <typename FN, typename FNMID = NOASK, typename FNNEAR = NOASK>
+class cCharaWalk {
+ public:
+  static constexpr size_t kAhead = 8;
+  static constexpr bool kMid = !std::is_same_v<FNMID, NOASK>;
+  static constexpr bool kNear = !std::is_same_v<FNNEAR, NOASK>;
+
+  class iterator {
+   public:
+    iterator(cCharaWalk* lpWalk, size_t i) : m_lpWalk(lpWalk), m_i(i) { Load(); }
+    // A reference to the iterator's own copy: the order's storage may move
+    // when the walk's work adds a chara.
+    cStageChara* const& operator*() const { return m_lpChara; }
+    iterator& operator++() {
+      ++m_i;
+      Load();
+      m_lpWalk->Ask(m_i + kAhead - 1, m_lpWalk->m_fnAhead);
+      if constexpr (kMid) m_lpWalk->Ask(m_i + kAhead / 2 - 1, m_lpWalk->m_fnMid);
+      if constexpr (kNear) m_lpWalk->Ask(m_i + kAhead / 4 - 1, m_lpWalk->m_fnNear);
+      return *this;
+    }
+    // Only the walk's end is compared with: the order's length is read
+    // afresh at every step.
+    bool operator!=(const iterator&) const { return m_i < m_lpWalk->m_Order.size(); }
+
+   private:
+    void Load() { m_lpChara = m_i < m_lpWalk->m_Order.size() ? m_lpWalk->m_Order[m_i].lpChara : nullptr; }
+    cCharaWalk* m_lpWalk;
+    size_t m_i;
+    cStageChara* m_lpChara = nullptr;
+  };
+
+  cCharaWalk(FN fnAhead, FNMID fnMid, FNNEAR fnNear)
+      : m_Order(CharaOrder()), m_fnAhead(std::move(fnAhead)), m_fnMid(std::move(fnMid)), m_fnNear(std::move(fnNear)) {}
+  iterator begin() {
+    for (size_t i = 0; i < kAhead; ++i) {
+      Ask(i, m_fnAhead);
+      if constexpr (kMid)
+        if (i < kAhead / 2) Ask(i, m_fnMid);
+      if constexpr (kNear)
+        if (i < kAhead / 4) Ask(i, m_fnNear);
+    }
+    return iterator(this, 0);
+  }
+  iterator end() { return iterator(this, 0); }
+
+ private:
+  template <typename F>
+  void Ask(size_t i, F& fn) {
+    if (i < m_Order.size())
+      if (cStageChara* c = m_Order[i].lpChara) fn(*c);
+  }
+  const cVector<CHARASLOT>& m_Order;
+  FN m_fnAhead;
+  FNMID m_fnMid;
+  FNNEAR m_fnNear;
+};
+
+template <typename FN, typename FNMID = NOASK, typename FNNEAR = NOASK>
+cCharaWalk<FN, FNMID, FNNEAR> WalkCharas(FN fnAhead, FNMID fnMid = {}, FNNEAR fnNear = {}) {
+  return cCharaWalk<FN, FNMID, FNNEAR>(std::move(fnAhead), std::move(fnMid), std::move(fnNear));
+}
 
 // A walk whose work reads what the objects point to, asked for in stages:
 // fnAhead asks for an object's own lines; fnMid, half as far ahead, may read

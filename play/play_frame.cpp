@@ -116,7 +116,7 @@ void cSceneStage::KeepHouse(bool bCountLifeTimes, bool bCharasKept) {
   // hand, so the order of their effects is that of two walks. The life
   // time lies on the object's first line, apart from the other members.
   if (!bCharasKept)
-    for (auto& c : WalkAhead(g_lstChara, [](const cStageChara& o) {
+    for (auto& c : WalkCharas([](const cStageChara& o) {
            AskAhead(&o.m_nLifeTime);
            AskAhead(&o.m_dX);
            AskAhead(&o.m_bTouchLeft);
@@ -276,7 +276,7 @@ int cSceneStage::StepCharas(bool bBlockCharas) {
     auto askCommandRun = [bWhole](const cStageChara& o) {
       if (bWhole && !o.m_vFlowRun.empty()) AskAhead(o.m_vFlowRun.front().m_vCommand.data());
     };
-    for (auto& pc : WalkAhead(g_lstChara, askChara, askRun, askCommandRun)) {
+    for (auto& pc : WalkCharas(askChara, askRun, askCommandRun)) {
       cStageChara& c = *pc;
       if ((c.m_DefTests.bBlockChara != 0) != bBlockCharas) continue;
       const int r = step(c);

@@ -203,11 +203,11 @@ void cSceneStage::DrawObjectLayer(int nLayer, BOOL bStill, BOOL bPlay) {
 void cSceneStage::FileCharasByLayer() {
   for (auto& v : m_avLayerChara) v.clear();
   // The layer lies on the line of the drawing's flags.
-  cAskAhead ask(g_lstChara, kFileAhead, [](const cStageChara& o) { AskAhead(&o.m_nLayer); });
-  for (auto it = g_lstChara.begin(); it != g_lstChara.end(); ++it) {
-    ask();
-    const int n = *it ? ObjectLayerOf(**it) : -1;
-    if (n >= 0 && n < OBJECT_LAYERS) m_avLayerChara[n].push_back(it);
+  const cVector<CHARASLOT>& v = CharaOrder();
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (i + kFileAhead < v.size() && v[i + kFileAhead].lpChara) AskAhead(&v[i + kFileAhead].lpChara->m_nLayer);
+    const int n = v[i].lpChara ? ObjectLayerOf(*v[i].lpChara) : -1;
+    if (n >= 0 && n < OBJECT_LAYERS) m_avLayerChara[n].push_back(v[i].it);
   }
 }
 

@@ -146,7 +146,7 @@ void cTargetIndex::Build() {
     AskAhead(&o.m_rcScreen);
     AskAhead(&o.m_dX);
   };
-  for (const auto& c : WalkAhead(g_lstChara, askLines)) {
+  for (const auto& c : WalkCharas(askLines)) {
     if (!c) continue;
     ++n;
     if (IsWideBox(*c)) continue;
@@ -158,7 +158,7 @@ void cTargetIndex::Build() {
   m_aGrid[BOXES].Fit(bx0, by0, bx1, by1, nBoxes);
   m_vEntry.reserve(n);
   m_nNextRank = 0;
-  for (const auto& c : WalkAhead(g_lstChara, askLines))
+  for (const auto& c : WalkCharas(askLines))
     if (c) File(*c, m_nNextRank++);
   m_bReady = true;
 }

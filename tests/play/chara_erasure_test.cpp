@@ -236,4 +236,54 @@ TEST_F(CharaErasureTest, CompactedListsHoldTheSameObjectsInTheirOrder) {
   EXPECT_EQ(g_lstChara.size(), 299u);
 }
 
+// The walks of every chara go through a side-by-side copy of the list's
+// order: after each way the list changes (a sweep, the last chara erased,
+// one erased from the middle, new links, charas added during a walk) they
+// meet the list's charas in the list's order.
+TEST_F(CharaErasureTest, TheWalksMeetTheListsCharasInItsOrderAfterEveryChange) {
+  auto listed = [] {
+    std::vector<int> v;
+    for (auto& c : g_lstChara) v.push_back(c->m_nId);
+    return v;
+  };
+  auto walked = [] {
+    std::vector<int> v;
+    for (auto& c : WalkCharas([](const cStageChara&) {})) v.push_back(c->m_nId);
+    return v;
+  };
+  AddPlayer(3);
+  for (int i = 0; i < 300; ++i) AddEnemy(MakeEnemyDef(5), 5 + i % 10, 11, nullptr, 300 + i);
+  ASSERT_EQ(walked(), listed());
+  for (int n : {0, 5, 6, 150, 299}) (*std::next(g_lstChara.begin(), n))->m_bRemoved = 1;
+  EXPECT_EQ(SweepCharas(), 5);
+  EXPECT_EQ(walked(), listed());
+  EraseChara(std::prev(g_lstChara.end()));
+  EXPECT_EQ(walked(), listed());
+  EraseChara(std::next(g_lstChara.begin(), 40));
+  AddEnemy(MakeEnemyDef(5), 5, 11, nullptr, 900);
+  EXPECT_EQ(walked(), listed());
+  const void* lpFirstLink = &g_lstChara.front();
+  CompactLiveLists();
+  ASSERT_NE(&g_lstChara.front(), lpFirstLink);  // new links
+  EXPECT_EQ(walked(), listed());
+  // The sweep erases through the new links.
+  (*std::next(g_lstChara.begin(), 10))->m_bRemoved = 1;
+  EXPECT_EQ(SweepCharas(), 1);
+  EXPECT_EQ(walked(), listed());
+  for (int i = 0; i < 60; ++i) EraseChara(g_lstChara.begin());
+  EXPECT_EQ(walked(), listed());
+  // Added during a walk: walked in the same walk, after the rest.
+  std::vector<int> v;
+  for (auto& c : WalkCharas([](const cStageChara&) {})) {
+    v.push_back(c->m_nId);
+    if (c->m_nId == 900) AddEnemy(MakeEnemyDef(5), 6, 11, nullptr, 901);
+  }
+  EXPECT_EQ(v, listed());
+  EXPECT_EQ(v.back(), 901);
+  (*std::next(g_lstChara.begin(), 3))->m_bRemoved = 1;
+  SubStep();
+  EXPECT_EQ(walked(), listed());
+  EXPECT_EQ(g_lstChara.size(), 233u);
+}
+
 }  // namespace
