@@ -111,14 +111,22 @@ struct NOASK {
   void operator()(const T&) const {}
 };
 
-template <typename LIST, typename FN, typename FNMID = NOASK, typename FNNEAR = NOASK>
-class cWalkAhead {
- public:
-  // Links between the object in hand and the one asked for; the middle and
+// The stages of a walk that asks ahead: how far, and which stages ask.
+template <typename FNMID, typename FNNEAR>
+struct WALKSTAGES {
+  // Objects between the one in hand and the one asked for; the middle and
   // near stages ask at a half and a quarter of it.
   static constexpr int kAhead = 8;
   static constexpr bool kMid = !std::is_same_v<FNMID, NOASK>;
   static constexpr bool kNear = !std::is_same_v<FNNEAR, NOASK>;
+};
+
+template <typename LIST, typename FN, typename FNMID = NOASK, typename FNNEAR = NOASK>
+class cWalkAhead : public WALKSTAGES<FNMID, FNNEAR> {
+ public:
+  using WALKSTAGES<FNMID, FNNEAR>::kAhead;
+  using WALKSTAGES<FNMID, FNNEAR>::kMid;
+  using WALKSTAGES<FNMID, FNNEAR>::kNear;
 
   class iterator {
    public:
@@ -197,11 +205,11 @@ class cAskAhead {
 // hands the chara in hand (null for a null entry of the list).
 //   for (auto& pc : WalkCharas([](const cStageChara& o) { AskAhead(&o.m_bRemoved); })) ...
 template <typename FN, typename FNMID = NOASK, typename FNNEAR = NOASK>
-class cCharaWalk {
+class cCharaWalk : public WALKSTAGES<FNMID, FNNEAR> {
  public:
-  static constexpr size_t kAhead = 8;
-  static constexpr bool kMid = !std::is_same_v<FNMID, NOASK>;
-  static constexpr bool kNear = !std::is_same_v<FNNEAR, NOASK>;
+  static constexpr size_t kAhead = WALKSTAGES<FNMID, FNNEAR>::kAhead;
+  using WALKSTAGES<FNMID, FNNEAR>::kMid;
+  using WALKSTAGES<FNMID, FNNEAR>::kNear;
 
   class iterator {
    public:
