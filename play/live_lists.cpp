@@ -85,12 +85,7 @@ cStageChara& AppendChara(std::unique_ptr<cStageChara> chara) {
 }
 
 cList<std::unique_ptr<cStageChara>>::iterator EraseChara(cList<std::unique_ptr<cStageChara>>::iterator it) {
-  // The last chara leaves the order's end; one from anywhere else makes it
-  // stale.
-  if (!s_bCharaOrderStale && !s_vCharaOrder.empty() && s_vCharaOrder.back().it == it)
-    s_vCharaOrder.pop_back();
-  else
-    s_bCharaOrderStale = true;
+  s_bCharaOrderStale = true;
   return EraseFromList(it);
 }
 

@@ -1,8 +1,8 @@
 #include "play/move_preparers.h"
 
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 #include "play/jump_values.h"
 #include "play/play_math.h"
