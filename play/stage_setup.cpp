@@ -59,10 +59,8 @@ namespace {
 // looked at, the one that last took a spot there first; in a crowd that
 // summons, most of its attempts end at that one.
 bool OverlapsLiveChara(const cGameObj& obj) {
-  auto live = [&](const cChara& c) { return &c != &obj && !c.m_bDefeated && !c.m_bRemoved; };
-  const HITBOX box = ObjectBox(obj);
-  if (const cChara* c = cTargetIndex::HintedChara(box); c && live(*c)) return true;
-  return cTargetIndex::ReadyBoxes().AnyBoxMeeting(box, live);
+  return cTargetIndex::AnyBoxMeeting(
+      ObjectBox(obj), [&](const cChara& c) { return &c != &obj && !c.m_bDefeated && !c.m_bRemoved; });
 }
 
 cGameObj* LookUpChara(int nId) { return FindCharaById(nId); }

@@ -84,20 +84,16 @@ class cTargetIndex {
   // The index as Ready gives it, the boxes filed where they are now.
   static cTargetIndex& ReadyBoxes();
   // Calls fnTest(chara) for the charas whose boxes meet the box, until one
-  // answers true; true then. The boxes are read as filed, which after
-  // ReadyBoxes is where they are now: a chara near the box that does not
+  // answers true; true then. The chara that last answered a query of a box
+  // hashed to the same corner is asked first, by its box as it is now,
+  // before the index is made ready: a crowd's summoners, stacked on one
+  // spot, try the same spots again and again. Then the index is made ready
+  // and its box grid walked; the boxes are read as filed, which after
+  // ReadyBoxes is where they are now, so a chara near the box that does not
   // meet it costs no read of the chara itself. Nothing may change the
   // charas' boxes or the list meanwhile.
   template <class TEST>
-  bool AnyBoxMeeting(const HITBOX& box, TEST&& fnTest);
-  // The chara that last answered a box query whose corner hashed where
-  // this box's does, when its box as it is now meets the box; null else. A
-  // crowd's summoners, stacked on one spot, try the same spots again and
-  // again, and any live chara that meets a spot answers as well as the one
-  // the grid walk would find. Every filed chara is live (freed charas leave
-  // at once), whatever slot it holds now, so the index need not be made
-  // ready first.
-  static cChara* HintedChara(const HITBOX& box);
+  static bool AnyBoxMeeting(const HITBOX& box, TEST&& fnTest);
 
   size_t FiledCountForTests() const { return m_vEntry.size(); }
   // The charas the box queries have handed over, all told.
@@ -200,6 +196,13 @@ class cTargetIndex {
   static constexpr int kBoxHintBits = 12;
   std::vector<int> m_vBoxHint = std::vector<int>(size_t{1} << kBoxHintBits, -1);
   static size_t BoxHintSlot(const HITBOX& box);
+  // The chara of the box's hint, when its box as it is now meets the box;
+  // null else. Every filed chara is live (freed charas leave at once),
+  // whatever slot it holds now, so the index need not be ready.
+  static cChara* HintedChara(const HITBOX& box);
+  // AnyBoxMeeting's walk of the box grid, the index made ready.
+  template <class TEST>
+  bool BoxGridMeeting(const HITBOX& box, TEST& fnTest);
   // The view the on-screen grid was tested against.
   const cStageContext* m_lpView = nullptr;
   double m_dViewX = 0.0, m_dViewY = 0.0;
@@ -226,12 +229,18 @@ inline int64_t BoxGridPixel(double v) {
 
 template <class TEST>
 bool cTargetIndex::AnyBoxMeeting(const HITBOX& box, TEST&& fnTest) {
-  // A box meets another only where its left lies within [left − the
-  // other's width, right], and likewise its top.
-  const GRID& G = m_aGrid[BOXES];
   // A box with a coordinate that is not a number meets none.
   if (!(box.dLeft == box.dLeft && box.dTop == box.dTop && box.dRight == box.dRight && box.dBottom == box.dBottom))
     return false;
+  if (cChara* c = HintedChara(box); c && fnTest(*c)) return true;
+  return ReadyBoxes().BoxGridMeeting(box, fnTest);
+}
+
+template <class TEST>
+bool cTargetIndex::BoxGridMeeting(const HITBOX& box, TEST& fnTest) {
+  // A box meets another only where its left lies within [left − the
+  // other's width, right], and likewise its top.
+  const GRID& G = m_aGrid[BOXES];
   int& nHint = m_vBoxHint[BoxHintSlot(box)];
   auto visitCell = [&](int nCell) {
     for (int e = G.vHead[static_cast<size_t>(nCell)]; e >= 0; e = m_vEntry[e].aLink[BOXES].nNext) {
