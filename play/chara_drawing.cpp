@@ -153,7 +153,7 @@ int CharaCurrentPattern(cChara& chara, int bPaused) {
       }
       // An override has ended at its animation's end code, or when its time
       // has run out (an animation that loops plays once).
-      if (it->Anime.Update() < 0 || it->Anime.vAnime.empty() || it->nFrames <= 0) {
+      if (it->Anime.Update() < 0 || it->Anime.Steps().empty() || it->nFrames <= 0) {
         it = a.lstOverride.erase(it);
         continue;
       }

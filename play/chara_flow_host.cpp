@@ -210,10 +210,10 @@ void cChara::AddLeadInAnime(int32_t nAnime, int32_t nTag, int32_t nSkip, int32_t
     o.Anime.Advance(nSkip);
     o.nFrames -= std::min(nSkip, o.nFrames);
   }
-  if (nHold > 0 && !o.Anime.vAnime.empty()) {
+  if (nHold > 0 && !o.Anime.Steps().empty()) {
     // The hold lengthens the first step that may not be interrupted; the
     // lead-in lasts that much longer only while that step is still to come.
-    cVector<ANIMERUNFRAME>& vSteps = o.Anime.vAnime[0];
+    cVector<ANIMERUNFRAME>& vSteps = o.Anime.EditSteps()[0];
     for (size_t k = 0; k < vSteps.size(); ++k) {
       ANIMERUNFRAME& f = vSteps[k];
       if (f.nPattern < 0) break;

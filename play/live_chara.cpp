@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 #include "flow/lead_in_anime.h"
 #include "flow/value_ops.h"
@@ -69,6 +71,59 @@ bool Opposite(double a, double b) { return (a > 1e-8 && b < -1e-8) || (a < -1e-8
 // An animation frame's time in tenths of a second as frames: AnimeSet.dat
 // may hold any 32-bit time, so the frames are held within an int.
 int32_t AnimeFrameDuration(int32_t nTenths) { return SaturateToInt(int64_t{6} * nTenths); }
+
+// A sequence's steps as a chara plays them, handed to fnStep in order
+// until it answers false (then false): the set's frames up to the first
+// that ends it (a negative pattern), else all of them and a step back to
+// the first.
+template <class STEP>
+bool WalkAnimeSteps(const cVector<cEdAnimeFrame>& vFrame, STEP&& fnStep) {
+  for (const cEdAnimeFrame& f : vFrame) {
+    if (!fnStep(ANIMERUNFRAME{f.nPattern, AnimeFrameDuration(f.nTime), 1u})) return false;
+    if (f.nPattern < 0) return true;
+  }
+  return fnStep(ANIMERUNFRAME{ANIMESTEP_LOOP, 0, 1u});
+}
+
+// Whether the steps are those the set's frames give.
+bool StepsOfSet(const cAnime::STEPS& vSteps, const cVector<cEdAnime>& vAnime) {
+  if (vSteps.size() != vAnime.size()) return false;
+  for (size_t i = 0; i < vSteps.size(); ++i) {
+    const cVector<ANIMERUNFRAME>& seq = vSteps[i];
+    size_t k = 0;
+    const bool bSame = WalkAnimeSteps(vAnime[i].m_vecFrame, [&seq, &k](const ANIMERUNFRAME& s) {
+      if (k >= seq.size()) return false;
+      const ANIMERUNFRAME& t = seq[k++];
+      return t.nPattern == s.nPattern && t.nDuration == s.nDuration && t.bNoInterrupt == s.bNoInterrupt;
+    });
+    if (!bSame || k != seq.size()) return false;
+  }
+  return true;
+}
+
+// The steps of an animation set, shared by every chara that plays it: a
+// crowd's charas would otherwise each build and free the same lists. Kept
+// by the set's list of animations, and used while they are still what its
+// frames give (compared at each use: the database may be loaded again,
+// and a list may take the place of one freed); built anew when not. Game
+// thread only, as the charas are.
+std::shared_ptr<const cAnime::STEPS> SharedAnimeSteps(const cVector<cEdAnime>& vAnime) {
+  static std::unordered_map<const cVector<cEdAnime>*, std::shared_ptr<const cAnime::STEPS>> s_mapSteps;
+  std::shared_ptr<const cAnime::STEPS>& lpKept = s_mapSteps[&vAnime];
+  if (!lpKept || !StepsOfSet(*lpKept, vAnime)) {
+    auto lpSteps = std::make_shared<cAnime::STEPS>(vAnime.size());
+    for (size_t i = 0; i < vAnime.size(); ++i) {
+      cVector<ANIMERUNFRAME>& seq = (*lpSteps)[i];
+      seq.reserve(vAnime[i].m_vecFrame.size() + 1);
+      WalkAnimeSteps(vAnime[i].m_vecFrame, [&seq](const ANIMERUNFRAME& s) {
+        seq.push_back(s);
+        return true;
+      });
+    }
+    lpKept = std::move(lpSteps);
+  }
+  return lpKept;
+}
 
 }  // namespace
 
@@ -521,20 +576,11 @@ void cChara::CharaSetAnimeSet(int nId, int bForce) {
   // (report, close request) and no steps.
   const cVector<cEdAnime>* lpAnime = nullptr;
   if (!g_Database.m_vecAnimeSet.empty()) lpAnime = &g_Database.m_vecAnimeSet.CheckedAt(nId).m_vecAnime;
-  // Building the player resets its animation number; the chara keeps the
-  // animation it was showing, from its first step. Each sequence is the
-  // set's frames up to the first that ends it (a negative pattern), else
-  // all of them and a step back to the first.
+  // Setting the steps resets the player's animation number; the chara
+  // keeps the animation it was showing, from its first step.
   const int nShown = m_Anime.Current();
-  m_Anime.Player.BuildEach(lpAnime ? lpAnime->size() : 0, [lpAnime](size_t i, cVector<ANIMERUNFRAME>& seq) {
-    const cVector<cEdAnimeFrame>& vFrame = (*lpAnime)[i].m_vecFrame;
-    seq.reserve(vFrame.size() + 1);
-    for (const cEdAnimeFrame& f : vFrame) {
-      seq.push_back(ANIMERUNFRAME{f.nPattern, AnimeFrameDuration(f.nTime), 1u});
-      if (f.nPattern < 0) return;
-    }
-    seq.push_back(ANIMERUNFRAME{ANIMESTEP_LOOP, 0, 1u});
-  });
+  if (lpAnime) m_Anime.Player.ShareSteps(SharedAnimeSteps(*lpAnime));
+  else m_Anime.Player.BuildEach(0, [](size_t, cVector<ANIMERUNFRAME>&) {});
   m_Anime.SetAnime(nShown, true);
 }
 

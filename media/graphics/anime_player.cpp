@@ -3,15 +3,32 @@
 #include <algorithm>
 #include <vector>
 
-ANIMERUNFRAME& cAnime::Current() { return vAnime.CheckedAt(nAnime).CheckedAt(nFrame); }
+const ANIMERUNFRAME& cAnime::Current() const { return Steps().CheckedAt(nAnime).CheckedAt(nFrame); }
+
+void cAnime::ShareSteps(std::shared_ptr<const STEPS> lpSteps) {
+  m_vOwn.clear();
+  m_lpShared = std::move(lpSteps);
+  nAnime = nFrame = nTick = 0;
+  Sync();
+}
+
+cAnime::STEPS& cAnime::EditSteps() {
+  if (m_lpShared) {
+    m_vOwn = *m_lpShared;
+    m_lpShared.reset();
+  }
+  return m_vOwn;
+}
 
 void cAnime::Sync() {
+  const STEPS& vAnime = Steps();
   m_bShownHeld = nAnime >= 0 && static_cast<size_t>(nAnime) < vAnime.size() && nFrame >= 0 &&
                  static_cast<size_t>(nFrame) < vAnime[nAnime].size();
   m_Shown = m_bShownHeld ? vAnime[nAnime][nFrame] : ANIMERUNFRAME{};
 }
 
 BOOL cAnime::SetAnime(int nNew, BOOL bForce) {
+  const STEPS& vAnime = Steps();
   if (!bForce && !vAnime.empty() && Shown().bNoInterrupt) return FALSE;
   // An animation the table does not hold would be read at every later
   // update; refusing it keeps the object on what it shows. An empty table
@@ -30,11 +47,12 @@ BOOL cAnime::ChangeAnime(int nNew, BOOL bForce) {
 }
 
 int cAnime::Update() {
+  const STEPS& vAnime = Steps();
   if (vAnime.empty()) return 0;
   nTick += 1;
   if (nTick >= Shown().nDuration) {
     nTick = 0;
-    cVector<ANIMERUNFRAME>& seq = vAnime.CheckedAt(nAnime);
+    const cVector<ANIMERUNFRAME>& seq = vAnime.CheckedAt(nAnime);
     // A sequence ending in a code other than the three (the tables' -4 "ended")
     // or holding only a code stays on its last frame instead of running off.
     if (static_cast<size_t>(nFrame) + 1 < seq.size()) {
@@ -54,8 +72,8 @@ int cAnime::Update() {
 }
 
 void cAnime::Advance(int nUpdates) {
-  if (vAnime.empty()) return;
-  const size_t nFrames = vAnime.CheckedAt(nAnime).size();
+  if (Steps().empty()) return;
+  const size_t nFrames = Steps().CheckedAt(nAnime).size();
   // Each turn spends what is left of the current frame, so a long frame
   // costs one turn, not one per update.
   for (size_t k = 0; k <= nFrames && nUpdates > 0; ++k) {
@@ -72,6 +90,6 @@ void cAnime::Advance(int nUpdates) {
 }
 
 int cAnime::GetPattern() {
-  if (vAnime.empty()) return 0;
+  if (Steps().empty()) return 0;
   return Shown().nPattern;
 }

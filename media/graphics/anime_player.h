@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/checked_containers.h"
 #include "platform/win_types.h"
@@ -28,6 +29,8 @@ constexpr int32_t ANIME_JUMP = -3;
 
 class cAnime {
  public:
+  using STEPS = cVector<cVector<ANIMERUNFRAME>>;
+
   // Builds from a table of step lists whose steps carry nPattern,
   // nDuration and bNoInterrupt (the database's run tables); each list is
   // read up to and including its first negative pattern.
@@ -37,6 +40,11 @@ class cAnime {
   // into the player's own list: no table of steps is made to be copied.
   template <class FILL>
   void BuildEach(size_t nSequences, FILL&& fill);
+  // Plays steps shared with other players, which no one changes: a
+  // crowd's charas of one animation set play one list rather than each
+  // building and freeing a copy. The player starts over as a build starts
+  // it.
+  void ShareSteps(std::shared_ptr<const STEPS> lpSteps);
 
   BOOL SetAnime(int nAnime, BOOL bForce);
   BOOL ChangeAnime(int nAnime, BOOL bForce);
@@ -46,18 +54,21 @@ class cAnime {
   // through the current sequence: its length bounds any start-up skip.
   void Advance(int nUpdates);
 
-  // The steps of vAnime were edited in place: the frame shown is read again.
+  // The sequences played, the player's own or the ones it shares.
+  const STEPS& Steps() const { return m_lpShared ? *m_lpShared : m_vOwn; }
+  // The sequences to edit in place: shared ones are copied first, for this
+  // player alone. Whoever edits them calls StepsChanged after.
+  STEPS& EditSteps();
+  // The steps were edited in place: the frame shown is read again.
   void StepsChanged() { Sync(); }
 
-  // The sequences; whoever edits them in place calls StepsChanged after.
-  cVector<cVector<ANIMERUNFRAME>> vAnime;
   int32_t nAnime = 0;
   int32_t nFrame = 0;
   int32_t nTick = 0;
 
  private:
-  ANIMERUNFRAME& Current();
-  // The frame shown, as the checked read of vAnime gives it.
+  const ANIMERUNFRAME& Current() const;
+  // The frame shown, as the checked read of the steps gives it.
   const ANIMERUNFRAME& Shown() { return m_bShownHeld ? m_Shown : Current(); }
   void Sync();
 
@@ -68,14 +79,19 @@ class cAnime {
   // checked access and its report.
   ANIMERUNFRAME m_Shown{};
   bool m_bShownHeld = false;
+  // The player's own sequences, or the shared ones it plays (then its own
+  // are empty).
+  STEPS m_vOwn;
+  std::shared_ptr<const STEPS> m_lpShared;
 };
 
 template <class FILL>
 void cAnime::BuildEach(size_t nSequences, FILL&& fill) {
-  vAnime.clear();
+  m_lpShared.reset();
+  m_vOwn.clear();
   nAnime = nFrame = nTick = 0;
-  vAnime.resize(nSequences);
-  for (size_t i = 0; i < nSequences; ++i) fill(i, vAnime[i]);
+  m_vOwn.resize(nSequences);
+  for (size_t i = 0; i < nSequences; ++i) fill(i, m_vOwn[i]);
   Sync();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -106,12 +107,12 @@ TEST(AnimePlayer, BuildCopiesUpToTheCodeAndOddTablesStaySafe) {
   EXPECT_EQ(a.Update(), 0);  // nothing built
   EXPECT_EQ(a.GetPattern(), 0);
   Build(a, nullptr);
-  EXPECT_TRUE(a.vAnime.empty());
+  EXPECT_TRUE(a.Steps().empty());
   Build(a, list);
-  ASSERT_EQ(a.vAnime.size(), 2u);
-  ASSERT_EQ(a.vAnime[0].size(), 3u);
-  EXPECT_EQ(a.vAnime[0][1].bNoInterrupt, 1u);
-  ASSERT_EQ(a.vAnime[1].size(), 1u);
+  ASSERT_EQ(a.Steps().size(), 2u);
+  ASSERT_EQ(a.Steps()[0].size(), 3u);
+  EXPECT_EQ(a.Steps()[0][1].bNoInterrupt, 1u);
+  ASSERT_EQ(a.Steps()[1].size(), 1u);
   // Duration 0 lasts one update like 1.
   EXPECT_EQ(Updates(a, 4), (std::vector<int>{4, 3, 4, 3}));
   // A code-only sequence shows its code and never steps past it.
@@ -133,8 +134,23 @@ TEST(AnimePlayer, BuildsFromStepTables) {
   table[0] = {{2, 1, 0}, {-4, 0, 0}};
   cAnime a;
   a.BuildFrom(table);
-  ASSERT_EQ(a.vAnime.size(), 1u);
+  ASSERT_EQ(a.Steps().size(), 1u);
   EXPECT_EQ(Updates(a, 3), (std::vector<int>{-4, -4, -4}));
+}
+
+// Steps shared by players are copied for the one that edits them.
+TEST(AnimePlayer, SharedStepsAreCopiedForAPlayerThatEditsThem) {
+  auto lpSteps = std::make_shared<cAnime::STEPS>(1);
+  (*lpSteps)[0] = {{5, 1, 0}, {6, 1, 0}, {ANIME_LOOP, 0, 0}};
+  cAnime a, b;
+  a.ShareSteps(lpSteps);
+  b.ShareSteps(lpSteps);
+  EXPECT_EQ(&a.Steps(), &b.Steps());
+  a.EditSteps()[0][0].nPattern = 7;
+  a.StepsChanged();
+  EXPECT_EQ(a.GetPattern(), 7);
+  EXPECT_EQ(b.GetPattern(), 5);
+  EXPECT_EQ((*lpSteps)[0][0].nPattern, 5);
 }
 
 TEST(AnimePlayer, AdvanceSpendsWholeFramesAtOnceAndStopsAtTheEnd) {

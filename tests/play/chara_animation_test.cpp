@@ -82,6 +82,28 @@ TEST_F(CharaAnimation, FrameTimesAtTheEndsOfThe32BitRangeHoldOrPassAsTheirSignSa
   EXPECT_EQ(Patterns(WaitingFlowChara({}), 20), shortNegative);
 }
 
+// The charas of one animation set play one list of its steps; once the
+// set's frames change (the database loaded again), a chara set to it plays
+// them as they are now, and the others go on with what they play.
+TEST_F(CharaAnimation, OneSetsCharasPlayOneListOfItsStepsAsTheSetStands) {
+  cEdChara e = WaitingFlowChara({});
+  e.m_nAnimeSet = 1;
+  m_Stage.m_vecChara = {PlacedAt(e, 15, 13), PlacedAt(e, 17, 13)};
+  cSceneStage& s = Play();
+  ASSERT_EQ(g_lstChara.size(), 2u);
+  EXPECT_EQ(&Chara(0).m_Anime.Player.Steps(), &Chara(1).m_Anime.Player.Steps());
+  g_Database.m_vecAnimeSet[1].m_vecAnime[0] = AnimeOf({{40, 1}, {41, 1}});
+  Chara(1).CharaSetAnimeSet(1, 1);
+  std::vector<int> v0, v1;
+  for (int k = 0; k < 12; ++k) {
+    s.Update();
+    v0.push_back(CharaCurrentPattern(Chara(0), 1));
+    v1.push_back(CharaCurrentPattern(Chara(1), 1));
+  }
+  EXPECT_EQ(v0, Run({{10, 5}, {11, 6}, {10, 1}}));
+  EXPECT_EQ(v1, Run({{40, 5}, {41, 6}, {40, 1}}));
+}
+
 TEST_F(CharaAnimation, AMovingCharaWalksThenStandsAgain) {
   cEdCommand walk = MoveCommand(FlowCommandKind::StraightMove, 2, 10);  // 12 frames
   walk.m_pMove->m_byDirection = 3;

@@ -48,9 +48,7 @@ cEdAnimeSet MakeAnimeSet() {
 // An override holding one pattern for nFrames frames.
 ANIMEOVERRIDE MakeOverride(int nPattern, int bPriority, int nFrames) {
   ANIMEOVERRIDE o;
-  o.Anime.vAnime.resize(1);
-  o.Anime.vAnime[0].push_back(ANIMERUNFRAME{nPattern, 6, 0});
-  o.Anime.vAnime[0].push_back(ANIMERUNFRAME{ANIME_LOOP, 0, 0});
+  o.Anime.EditSteps().assign(1, cVector<ANIMERUNFRAME>{{nPattern, 6, 0}, {ANIME_LOOP, 0, 0}});
   o.bPriority = bPriority;
   o.nFrames = nFrames;
   return o;
@@ -317,7 +315,7 @@ TEST_F(CharaDrawingFrame, BothFacingsWithGaugeAndIcon) {
     // A third chara pinned to the screen shows pattern 1 wherever it stands.
     cStageChara& f = AddEnemy(MakeEnemyDef(8), 20, 11);
     f.PinToScreen(500 + f.m_nImgOffsetX, 40 + f.m_nImgOffsetY);
-    f.m_Anime.Player.vAnime.assign(1, cVector<ANIMERUNFRAME>{{1, 6, 0}, {ANIME_LOOP, 0, 0}});
+    f.m_Anime.Player.EditSteps().assign(1, cVector<ANIMERUNFRAME>{{1, 6, 0}, {ANIME_LOOP, 0, 0}});
     f.m_Anime.Player.StepsChanged();
     m_vDraw = {&p, &e, &f};
     DrawCharas(fx, false);
