@@ -579,8 +579,7 @@ void cChara::CharaSetAnimeSet(int nId, int bForce) {
   // Setting the steps resets the player's animation number; the chara
   // keeps the animation it was showing, from its first step.
   const int nShown = m_Anime.Current();
-  if (lpAnime) m_Anime.Player.ShareSteps(SharedAnimeSteps(*lpAnime));
-  else m_Anime.Player.BuildEach(0, [](size_t, cVector<ANIMERUNFRAME>&) {});
+  m_Anime.Player.ShareSteps(lpAnime ? SharedAnimeSteps(*lpAnime) : nullptr);
   m_Anime.SetAnime(nShown, true);
 }
 

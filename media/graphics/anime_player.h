@@ -42,8 +42,8 @@ class cAnime {
   void BuildEach(size_t nSequences, FILL&& fill);
   // Plays steps shared with other players, which no one changes: a
   // crowd's charas of one animation set play one list rather than each
-  // building and freeing a copy. The player starts over as a build starts
-  // it.
+  // building and freeing a copy; null plays none. The player starts over
+  // as a build starts it.
   void ShareSteps(std::shared_ptr<const STEPS> lpSteps);
 
   BOOL SetAnime(int nAnime, BOOL bForce);
