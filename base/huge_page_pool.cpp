@@ -1,7 +1,10 @@
 #include "base/huge_page_pool.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <new>
 
@@ -79,4 +82,45 @@ void cHugePagePool::ReleaseSlabs() {
   m_vSlab.clear();
   m_lpFree = nullptr;
   m_lpFresh = m_lpFreshEnd = nullptr;
+}
+
+namespace {
+
+constexpr uintptr_t kPage = 4096;
+// The heap's steps: large against a frame's allocations, small against
+// the memory a machine has (the step's untouched pages take none).
+constexpr int kHeapStepBytes = 32 << 20;
+
+uintptr_t Break() { return reinterpret_cast<uintptr_t>(sbrk(0)); }
+
+// The end of the break's advised pages. Set before the threads start, then
+// read and written by the game thread; atomic for the tests, whose game
+// threads come and go.
+std::atomic<uintptr_t> s_nAdvisedTo{0};
+
+}  // namespace
+
+void KeepOneHeapForHugePages() {
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_TOP_PAD, kHeapStepBytes);
+  s_nAdvisedTo.store(Break() & ~(kPage - 1), std::memory_order_relaxed);
+}
+
+size_t AdviseHeapGrowth() {
+  uintptr_t nAdvisedTo = s_nAdvisedTo.load(std::memory_order_relaxed);
+  const size_t n = AdviseGrowthTo(nAdvisedTo, Break());
+  s_nAdvisedTo.store(nAdvisedTo, std::memory_order_relaxed);
+  return n;
+}
+
+size_t AdviseGrowthTo(uintptr_t& nAdvisedTo, uintptr_t nBreak) {
+  nBreak = (nBreak + kPage - 1) & ~(kPage - 1);
+  const uintptr_t nFrom = nAdvisedTo;
+  nAdvisedTo = nBreak;
+  // A heap never advised starts here; a break that moved back has its
+  // next steps advised from where it is.
+  if (nFrom == 0 || nBreak <= nFrom) return 0;
+  // Only advice: pages that cannot be huge work the same, 4 KiB at a time.
+  madvise(reinterpret_cast<void*>(nFrom), nBreak - nFrom, MADV_HUGEPAGE);
+  return nBreak - nFrom;
 }

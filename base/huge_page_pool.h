@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -48,3 +49,25 @@ class cHugePagePool {
   char* m_lpFreshEnd = nullptr;
   size_t m_nLive = 0;
 };
+
+// The heap's own pages. What the charas hold besides themselves (their flow
+// runs and command states, variables, their definitions' lists) and the
+// links of the live lists come from malloc, and a crowd of thousands
+// scatters them over thousands of 4 KiB pages just the same.
+//
+// Called once at start-up, before any thread is made: every thread then
+// takes its memory from the one heap that grows at the program break (a
+// thread of its own would get a heap of its own, mapped apart), and the
+// break moves in steps of several megabytes, so that most of each step is
+// still untouched when AdviseHeapGrowth advises it.
+void KeepOneHeapForHugePages();
+
+// The break's growth since the last call is asked to be backed by huge
+// pages (a page already touched stays as it is). Called by the game thread
+// at each frame; after a shrink the break's new steps are advised again.
+// Returns the bytes advised, 0 when the break did not grow.
+size_t AdviseHeapGrowth();
+
+// AdviseHeapGrowth's step for a break at nBreak, with pages advised up to
+// nAdvisedTo (0 when none are yet), which it moves to the break's page end.
+size_t AdviseGrowthTo(uintptr_t& nAdvisedTo, uintptr_t nBreak);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/huge_page_pool.h"
 #include "media/graphics/dd.h"
 #include "media/graphics/dd_internal.h"
 #include "media/graphics/row_bands.h"
@@ -128,4 +129,13 @@ BENCHMARK(BM_Memcpy2000Rects)->UseRealTime()->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 // The bench program's one entry point (no other bench file defines one).
-BENCHMARK_MAIN();
+// As the program starts (shell/main.cpp): the stage benchmarks' frames
+// advise the heap's growth as the game loop does.
+int main(int argc, char** argv) {
+  KeepOneHeapForHugePages();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

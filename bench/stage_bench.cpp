@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/huge_page_pool.h"
 #include "base/report.h"
 #include "base/surface_tables.h"
 #include "media/graphics/dd.h"
@@ -651,9 +652,14 @@ void RunWarmedFrames(benchmark::State& state, const cEdStage& st, int nWarm) {
     state.SkipWithError("the stage did not reach play");
     return;
   }
-  for (int i = 0; i < nWarm; ++i) stage.Scene().Update();
-  for (auto _ : state) {
+  // Each frame as the game loop runs it: the heap's growth advised first.
+  auto frame = [&stage] {
+    AdviseHeapGrowth();
     stage.Scene().Update();
+  };
+  for (int i = 0; i < nWarm; ++i) frame();
+  for (auto _ : state) {
+    frame();
     benchmark::ClobberMemory();
   }
   state.counters["charas"] = static_cast<double>(g_lstChara.size());

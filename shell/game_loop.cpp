@@ -4,6 +4,7 @@
 
 #include "media/graphics/dd.h"
 #include "media/graphics/font.h"
+#include "base/huge_page_pool.h"
 #include "platform/messages.h"
 #include "platform/pacing_clock.h"
 #include "platform/window.h"
@@ -80,6 +81,8 @@ bool GameFrame() {
   cSceneManager& m = g_SceneMgr;
   WaitFrame(m.m_nTargetFps);
   FrameTimerStart();
+  // What the last frame grew of the heap, before this one fills it.
+  AdviseHeapGrowth();
   if (!RestoreLostSurfaces()) return false;
   PollPlayerInput(g_vPlayerInput);
   RunCatchingSceneText([&m] { SetMode(m.m_nMode); });

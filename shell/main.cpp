@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/huge_page_pool.h"
 #include "platform/pacing_clock.h"
 #include "platform/text_cp932.h"
 #include "platform/win_types.h"
@@ -30,6 +31,9 @@ std::string LossyCp932(const std::string& utf8) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread: the game thread's objects come from the heap whose
+  // growth each frame advises (base/huge_page_pool.h).
+  KeepOneHeapForHugePages();
   // A write to a pipe or socket whose reader has gone (standard error piped
   // to a launcher that ended, the display's connection after its server
   // died) fails with EPIPE instead of killing the process unseen: the lines

@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -75,6 +78,58 @@ TEST(HugePagePool, ReusesFreedBlocksAndLetsGoOfItsSlabsWhenAllAreFree) {
 TEST(HugePagePool, ABlockLargerThanASlabIsRefused) {
   cHugePagePool pool(cHugePagePool::kSlabBytes + 1);
   EXPECT_THROW(pool.Take(), std::bad_alloc);
+}
+
+// The flags the kernel lists for the mapping that holds address a.
+std::string VmFlagsAt(uintptr_t a) {
+  std::ifstream f("/proc/self/smaps");
+  std::string line;
+  bool bHere = false;
+  while (std::getline(f, line)) {
+    unsigned long lo = 0, hi = 0;
+    char dash = 0;
+    std::istringstream s(line);
+    if (line.find(':') == std::string::npos || line.find('-') < line.find(':')) {
+      if (s >> std::hex >> lo >> dash >> hi && dash == '-') bHere = a >= lo && a < hi;
+      continue;
+    }
+    if (bHere && line.rfind("VmFlags:", 0) == 0) return line;
+  }
+  return "";
+}
+bool AdvisedHuge(uintptr_t a) { return VmFlagsAt(a).find(" hg") != std::string::npos; }
+
+// The heap's growth, from one frame's break to the next, is advised once:
+// a break that did not move advises nothing, one that moved back is
+// advised again from where it went. A region mapped here stands in for the
+// heap, whose break the test cannot move under the allocator.
+TEST(HeapGrowthAdvice, EachStepOfTheBreakIsAdvisedOnce) {
+  constexpr uintptr_t MB = 1 << 20;
+  void* p = mmap(nullptr, 8 * MB, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(p, MAP_FAILED);
+  const uintptr_t base = Addr(p);
+  struct STEP {
+    uintptr_t nBreak;  // from base
+    size_t nAdvised;
+    uintptr_t nAdvisedTo;  // from base
+  };
+  uintptr_t nAdvisedTo = base;
+  for (const STEP s : {STEP{3 * MB + 10, 3 * MB + 4096, 3 * MB + 4096}, STEP{3 * MB + 4096, 0, 3 * MB + 4096},
+                       STEP{MB, 0, MB}, STEP{6 * MB, 5 * MB, 6 * MB}}) {
+    SCOPED_TRACE(s.nBreak);
+    EXPECT_EQ(AdviseGrowthTo(nAdvisedTo, base + s.nBreak), s.nAdvised);
+    EXPECT_EQ(nAdvisedTo, base + s.nAdvisedTo);
+  }
+  // A heap not yet advised is advised from its break on.
+  uintptr_t nNone = 0;
+  EXPECT_EQ(AdviseGrowthTo(nNone, base + 10), 0u);
+  EXPECT_EQ(nNone, base + 4096);
+  // Where the kernel offers huge pages, the advice is on the pages.
+  if (std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) {
+    for (const uintptr_t a : {base, base + 2 * MB, base + 6 * MB - 1}) EXPECT_TRUE(AdvisedHuge(a)) << a - base;
+    EXPECT_FALSE(AdvisedHuge(base + 6 * MB));
+  }
+  munmap(p, 8 * MB);
 }
 
 }  // namespace
