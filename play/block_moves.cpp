@@ -209,11 +209,7 @@ alignas(64) SCANKEY s_aClean[size_t{1} << kCleanScanBits] = {};
   if (xl == xr) yHi = std::max<int64_t>(yHi, yb + nScale * (obj.m_nBoxH0 - 1));
   const int64_t c0 = int64_t{xl} >> 5, c1 = xHi >> 5, r0 = int64_t{yt} >> 5, r1 = yHi >> 5;
   if (c1 - c0 > 3 || r1 - r0 > 3 || c0 < INT_MIN || c1 > INT_MAX || r0 < INT_MIN || r1 > INT_MAX) return false;
-  // From the bottom row up: a floor under the box is the usual kind met.
-  for (int64_t r = r1; r >= r0; --r)
-    for (int64_t col = c0; col <= c1; ++col)
-      if (!ctx.KindlessAt(static_cast<int>(col), static_cast<int>(r))) return false;
-  return true;
+  return ctx.CellsKindless(c0, r0, c1, r1);
 }
 
 // The scan itself, out of line: the checks' own code stays small where
@@ -664,8 +660,7 @@ int cStageContext::TestSpawnSpot(cGameObj& obj) {
   // Four corner cells that show no kind to any side meet nothing, and none
   // of them asks its block: the spot's test is then the charas' alone (a
   // crowd's summons try thousands of spots in the air a frame).
-  if (!(KindlessAt(obj.m_nCellLeft, obj.m_nCellTop) && KindlessAt(obj.m_nCellRight, obj.m_nCellTop) &&
-        KindlessAt(obj.m_nCellLeft, obj.m_nCellBottom) && KindlessAt(obj.m_nCellRight, obj.m_nCellBottom))) {
+  if (!CornersKindless(obj.m_nCellLeft, obj.m_nCellTop, obj.m_nCellRight, obj.m_nCellBottom)) {
     const cStageBlock* cell =
         BestCornerCell(obj.m_nCellLeft, obj.m_nCellTop, obj.m_nCellRight, obj.m_nCellBottom, obj.m_nSide);
     if (HitKindOf(cell, obj.m_nSide) != 0) return 1;

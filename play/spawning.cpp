@@ -92,6 +92,8 @@ struct SUMMONSPAWN {
   int nFacing;
   const void* lpDef;
   int nSide;  // a summoned chara's hit group, -1 for its definition's
+  // A summoned chara's source, looked up once for the launch's spots.
+  cSceneStage::SUMMONSOURCE* lpSource = nullptr;
 };
 
 void SpawnSummoned(LAUNCH& l, const LAUNCHCONTEXT& c) {
@@ -99,7 +101,8 @@ void SpawnSummoned(LAUNCH& l, const LAUNCHCONTEXT& c) {
   const cEdShot& p = *l.lpParams;
   switch (s.nKind) {
     case COMMAND_KIND_SUMMON_CHARA:
-      s.lpScene->SpawnCharaFromCommand(c.nX, c.nY, s.nFacing, s.nSide, p, *static_cast<const cEdChara*>(s.lpDef));
+      s.lpScene->SpawnCharaFromCommand(c.nX, c.nY, s.nFacing, s.nSide, p, *static_cast<const cEdChara*>(s.lpDef),
+                                       *s.lpSource);
       break;
     case COMMAND_KIND_SUMMON_ITEM:
       s.lpScene->SpawnItemFromCommand(c.nX, c.nY, p, *static_cast<const cEdItem*>(s.lpDef));
@@ -192,10 +195,9 @@ void cSceneStage::SpawnPlacedObjects() {
 // The launch patterns hand over the top-left corner of each object in stage
 // pixels, margin included; charas, items and blocks all take it as it is.
 int cSceneStage::SpawnCharaFromCommand(double x, double y, int nFacing, int nSide, const cEdShot& params,
-                                       const cEdChara& src) {
+                                       const cEdChara& src, SUMMONSOURCE& source) {
   // The source's size decides before anything is copied: past the bound of
   // the live definitions a summon costs no copy of what it would hold.
-  SUMMONSOURCE& source = SummonSourceOf(src);
   const size_t nBytes = source.nBytes;
   int nMade = 0;
   for (int k = 0; k <= CopyCount(src) && RoomForLive(LIVE_CHARA, g_lstChara.size()) && RoomForLiveDefinition(nBytes);
@@ -382,6 +384,7 @@ void cSceneStage::SummonObjects(cChara& owner, int nKind, int nFlowDirection, co
       if (params.m_byGroupMode == 1) spawn.nSide = static_cast<uint8_t>(owner.m_nSide);
       if (params.m_byGroupMode == 2) spawn.nSide = params.m_byGroupValue;
       spawn.lpDef = d;
+      spawn.lpSource = &SummonSourceOf(*d);
       nSize = std::max<int>(d->m_nScale, 1) * 32;
       if (params.m_byReverseFacing) spawn.nFacing = owner.m_nDir ? 0 : 1;
       break;

@@ -4,6 +4,8 @@
 // object through the map. The stage-play scene derives from it.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -86,6 +88,13 @@ class cStageContext {
   // Whether cell (col, row) shows no kind to any side and has no block to
   // ask: an empty cell, a block that hits nothing, or no cell (outside).
   bool KindlessAt(int col, int row) const;
+  // KindlessAt of the four cells at columns l and r of rows t and b: a
+  // spawn spot's corners, read with one bounds test while all four lie in
+  // the map (a crowd's summons test thousands of spots a frame).
+  bool CornersKindless(int l, int t, int r, int b) const;
+  // KindlessAt of every cell of columns c0 to c1 of rows r0 to r1 (c0 <= c1,
+  // r0 <= r1), likewise.
+  bool CellsKindless(int64_t c0, int64_t r0, int64_t c1, int64_t r1) const;
   // The cell under stage pixel (x, y); null outside the map.
   const cStageBlock* BlockAtPixel(int x, int y) const;
   const cStageBlock* BlockAtCell(int col, int row) const;
@@ -161,6 +170,35 @@ inline size_t cStageContext::CellNumber(int col, int row) const {
 inline bool cStageContext::KindlessAt(int col, int row) const {
   const size_t i = CellNumber(col, row);
   return i == NO_CELL || g_vBlockMap.ShowsNoKind(i);
+}
+
+inline bool cStageContext::CornersKindless(int l, int t, int r, int b) const {
+  const int nWidth = 1 << m_nRowShift;
+  if (l >= 0 && r >= 0 && t >= 0 && b >= 0 && l < nWidth && r < nWidth) {
+    const size_t it = static_cast<size_t>(t) << m_nRowShift, ib = static_cast<size_t>(b) << m_nRowShift;
+    const size_t nl = static_cast<size_t>(l), nr = static_cast<size_t>(r);
+    if (std::max(it, ib) + std::max(nl, nr) < g_vBlockMap.size())
+      return g_vBlockMap.ShowsNoKind(it + nl) && g_vBlockMap.ShowsNoKind(it + nr) &&
+             g_vBlockMap.ShowsNoKind(ib + nl) && g_vBlockMap.ShowsNoKind(ib + nr);
+  }
+  return KindlessAt(l, t) && KindlessAt(r, t) && KindlessAt(l, b) && KindlessAt(r, b);
+}
+
+inline bool cStageContext::CellsKindless(int64_t c0, int64_t r0, int64_t c1, int64_t r1) const {
+  if (c0 >= 0 && r0 >= 0 && c1 < (1 << m_nRowShift) && r1 <= INT_MAX &&
+      (static_cast<size_t>(r1) << m_nRowShift) + static_cast<size_t>(c1) < g_vBlockMap.size()) {
+    // From the bottom row up: a floor under a box is the usual kind met.
+    for (int64_t r = r1; r >= r0; --r) {
+      const size_t nRow = static_cast<size_t>(r) << m_nRowShift;
+      for (int64_t c = c0; c <= c1; ++c)
+        if (!g_vBlockMap.ShowsNoKind(nRow + static_cast<size_t>(c))) return false;
+    }
+    return true;
+  }
+  for (int64_t r = r1; r >= r0; --r)
+    for (int64_t c = c0; c <= c1; ++c)
+      if (!KindlessAt(static_cast<int>(c), static_cast<int>(r))) return false;
+  return true;
 }
 
 inline const cStageBlock* cStageContext::BlockAtCell(int col, int row) const {

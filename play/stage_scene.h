@@ -352,8 +352,11 @@ class cSceneStage : public cStageContext, public cFlowStage {
   // Each returns the number of objects really added; only those use ids.
   int SpawnCharaFromRecord(int cx, int cy, const cEdChara& placement, const cItemObj* lpHeld);
   int SpawnItemFromRecord(int cx, int cy, const cEdItem& placement);
-  // nSide: the hit group the summon gives, -1 for the definition's.
-  int SpawnCharaFromCommand(double x, double y, int nFacing, int nSide, const cEdShot& params, const cEdChara& def);
+  // nSide: the hit group the summon gives, -1 for the definition's;
+  // source: SummonSourceOf(def), which a launch looks up once for its spots.
+  struct SUMMONSOURCE;
+  int SpawnCharaFromCommand(double x, double y, int nFacing, int nSide, const cEdShot& params, const cEdChara& def,
+                            SUMMONSOURCE& source);
   // Whether a chara of src summoned at (x, y) would be kept and find its
   // spot free, as the stand-in answers.
   bool SpawnSpotLooksFree(double x, double y, int nFacing, int nSide, int k, const cEdChara& src);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "play/condition_pass.h"
@@ -291,6 +292,36 @@ TEST_F(BlockMovesTest, TheRecheckAfterACleanMoveMeetsABlockPutSince) {
       EXPECT_EQ(e.pfnEdge(again), e.dEdge) << k;
     }
   }
+}
+
+// The cell tests that read the map's words at once when every cell lies in
+// the map agree with the cell-by-cell test everywhere, across the map's
+// edges too: a cell outside the map shows no kind.
+TEST_F(BlockMovesTest, CornerAndRectangleCellTestsAgreeWithEachCellsTest) {
+  cEdStage s = MakeBlockStage(20, 15, 10);
+  const int nMargin = STAGE_MARGIN_CELLS;
+  for (const auto& [col, row] : {std::pair{0, 0}, {19, 0}, {0, 14}, {19, 14}, {9, 7}})
+    PlaceBlock(s, col, row, BLOCKHIT_SOLID);
+  Start(s);
+  const int nCols = 1 << m_Ctx.RowShift();
+  const int nRows = static_cast<int>(g_vBlockMap.size() >> m_Ctx.RowShift());
+  ASSERT_GE(nCols, 20 + 2 * nMargin);
+  int nKinded = 0;
+  for (int c0 = -2; c0 <= nCols + 1; ++c0)
+    for (int r0 = -2; r0 <= nRows + 1; ++r0)
+      for (int w = 0; w <= 2; ++w)
+        for (int h = 0; h <= 2; ++h) {
+          const int c1 = c0 + w, r1 = r0 + h;
+          bool bEach = true, bCorners = true;
+          for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) bEach = bEach && m_Ctx.KindlessAt(c, r);
+          for (const int r : {r0, r1})
+            for (const int c : {c0, c1}) bCorners = bCorners && m_Ctx.KindlessAt(c, r);
+          nKinded += !bEach;
+          ASSERT_EQ(m_Ctx.CellsKindless(c0, r0, c1, r1), bEach) << c0 << "," << r0 << " " << w << "x" << h;
+          ASSERT_EQ(m_Ctx.CornersKindless(c0, r0, c1, r1), bCorners) << c0 << "," << r0 << " " << w << "x" << h;
+        }
+  EXPECT_GT(nKinded, 0);
 }
 
 TEST_F(BlockMovesTest, ProbesOutsideTheMapMeetNothing) {
