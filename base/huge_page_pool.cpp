@@ -90,6 +90,8 @@ constexpr uintptr_t kPage = 4096;
 // The heap's steps: large against a frame's allocations, small against
 // the memory a machine has (the step's untouched pages take none).
 constexpr int kHeapStepBytes = 32 << 20;
+// malloc's own ceiling for its threshold of blocks mapped apart (64-bit).
+constexpr int kMapApartBytes = 32 << 20;
 
 uintptr_t Break() { return reinterpret_cast<uintptr_t>(sbrk(0)); }
 
@@ -103,6 +105,12 @@ std::atomic<uintptr_t> s_nAdvisedTo{0};
 void KeepOneHeapForHugePages() {
   mallopt(M_ARENA_MAX, 1);
   mallopt(M_TOP_PAD, kHeapStepBytes);
+  // Setting the step stops malloc from raising, as it otherwise does once
+  // a large block is freed, the size from which it maps a block apart: the
+  // threshold is set to that ceiling here, so that a block a frame makes
+  // and frees (a picture of the screen's size) comes from the heap, not
+  // from a mapping made, faulted in and unmade every frame.
+  mallopt(M_MMAP_THRESHOLD, kMapApartBytes);
   s_nAdvisedTo.store(Break() & ~(kPage - 1), std::memory_order_relaxed);
 }
 

@@ -59,7 +59,8 @@ class cHugePagePool {
 // takes its memory from the one heap that grows at the program break (a
 // thread of its own would get a heap of its own, mapped apart), and the
 // break moves in steps of several megabytes, so that most of each step is
-// still untouched when AdviseHeapGrowth advises it.
+// still untouched when AdviseHeapGrowth advises it; blocks of up to 32 MB
+// come from that heap too.
 void KeepOneHeapForHugePages();
 
 // The break's growth since the last call is asked to be backed by huge
