@@ -132,6 +132,25 @@ void cGameObj::SyncBoxY() {
   m_nCellBottom = TruncToInt(m_dBottom) >> 5;
 }
 
+void cGameObj::PlaceBox(double x, double y) {
+  // An object in an index takes the writes that tell it.
+  if (BoxSlot() >= 0 || TargetSlot() >= 0) {
+    m_dX = x;
+    m_dY = y;
+    SyncBoxX();
+    SyncBoxY();
+    return;
+  }
+  m_dX.m_d = x;
+  m_dY.m_d = y;
+  m_dRight.m_d = static_cast<double>(m_nBoxW) + x - 1.0;
+  m_nCellLeft = TruncToInt(x) >> 5;
+  m_nCellRight = TruncToInt(m_dRight.m_d) >> 5;
+  m_dBottom.m_d = static_cast<double>(m_nBoxH) + y - 1.0;
+  m_nCellTop = TruncToInt(y) >> 5;
+  m_nCellBottom = TruncToInt(m_dBottom.m_d) >> 5;
+}
+
 int cGameObj::ClampX(int nMode) {
   int r = ClampAxis(nMode, SCROLL_X, m_dX, m_nBoxW, false);
   SyncBoxX();

@@ -143,6 +143,10 @@ class cGameObj {
   // the derived classes' rectangles.
   void SyncBoxX();
   void SyncBoxY();
+  // The position set to (x, y) and the box synced, as the two writes and
+  // SyncBoxX and SyncBoxY make them, in one call: a crowd's summons place
+  // their stand-in for every spot they try.
+  void PlaceBox(double x, double y);
   int MoveX(int nMode);
   int MoveY(int nMode);
   void ApplyGravity();

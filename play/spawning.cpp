@@ -280,13 +280,10 @@ bool cSceneStage::SpawnSpotLooksFree(double x, double y, int nFacing, int nSide,
     it = std::prev(m_vSpawnStandIn.end());
   }
   cStageChara& c = *it->lpChara;
-  c.m_dX = x + c.m_nImgOffsetX + src.CalcOffsetX(k, nFacing);
-  c.m_dY = y + c.m_nImgOffsetY + src.CalcOffsetY(k, nFacing);
   // Its box as a settled chara's: within the padded stage a chara's own
   // clamps leave it where it is, and a stand-in is never drawn or filed,
   // so its screen place is not wanted.
-  c.SyncBoxX();
-  c.SyncBoxY();
+  c.PlaceBox(x + c.m_nImgOffsetX + src.CalcOffsetX(k, nFacing), y + c.m_nImgOffsetY + src.CalcOffsetY(k, nFacing));
   return c.IsWithinStageBounds(1) && !TestSpawnSpot(c);
 }
 

@@ -244,13 +244,3 @@ void cEdChara::RefreshTemplate() {
 void cEdChara::FitFlows() {
   for (cEdFlow& flow : m_vecFlow) FitFlowPalettes(flow);
 }
-
-double cEdChara::CalcOffsetX(int n, int nDirection) const {
-  double d = static_cast<double>(m_nOffsetXStep) * n + m_nOffsetXBase;
-  return nDirection == 1 && m_bOffsetXMirror ? -d : d;
-}
-
-double cEdChara::CalcOffsetY(int n, int nDirection) const {
-  double d = static_cast<double>(m_nOffsetYStep) * n + m_nOffsetYBase;
-  return nDirection == 1 && m_bOffsetYMirror ? -d : d;
-}

@@ -39,8 +39,16 @@ class cEdChara : public cEdRecord {
   void RefreshTemplate();
   // Second refresh step: the palette references of the flows.
   void FitFlows();
-  double CalcOffsetX(int n, int nDirection) const;
-  double CalcOffsetY(int n, int nDirection) const;
+  // The offset of copy n for a facing (1 mirrors a mirrored axis); in line,
+  // as a crowd's summons ask it for every spot they try.
+  double CalcOffsetX(int n, int nDirection) const {
+    const double d = static_cast<double>(m_nOffsetXStep) * n + m_nOffsetXBase;
+    return nDirection == 1 && m_bOffsetXMirror ? -d : d;
+  }
+  double CalcOffsetY(int n, int nDirection) const {
+    const double d = static_cast<double>(m_nOffsetYStep) * n + m_nOffsetYBase;
+    return nDirection == 1 && m_bOffsetYMirror ? -d : d;
+  }
 
   // Outside the registered fields.
   uint16_t m_nColumn{};  // cell of a placed chara
