@@ -120,16 +120,24 @@ int cGameObj::ClampAxis(int nMode, int axis, cBoxCoord& dPos, int nSize, bool bV
   }
 }
 
+namespace {
+// The far edge of a box of n pixels whose near edge is at d (edges
+// inclusive), and the cell of a pixel: SyncBoxX, SyncBoxY and PlaceBox
+// make the same sums.
+double FarEdge(double d, int n) { return static_cast<double>(n) + d - 1.0; }
+int CellOf(double d) { return TruncToInt(d) >> 5; }
+}  // namespace
+
 void cGameObj::SyncBoxX() {
-  m_dRight = static_cast<double>(m_nBoxW) + m_dX - 1.0;
-  m_nCellLeft = TruncToInt(m_dX) >> 5;
-  m_nCellRight = TruncToInt(m_dRight) >> 5;
+  m_dRight = FarEdge(m_dX, m_nBoxW);
+  m_nCellLeft = CellOf(m_dX);
+  m_nCellRight = CellOf(m_dRight);
 }
 
 void cGameObj::SyncBoxY() {
-  m_dBottom = static_cast<double>(m_nBoxH) + m_dY - 1.0;
-  m_nCellTop = TruncToInt(m_dY) >> 5;
-  m_nCellBottom = TruncToInt(m_dBottom) >> 5;
+  m_dBottom = FarEdge(m_dY, m_nBoxH);
+  m_nCellTop = CellOf(m_dY);
+  m_nCellBottom = CellOf(m_dBottom);
 }
 
 void cGameObj::PlaceBox(double x, double y) {
@@ -141,14 +149,16 @@ void cGameObj::PlaceBox(double x, double y) {
     SyncBoxY();
     return;
   }
+  // Filed nowhere: the coordinates are written without the calls that
+  // would tell no index.
   m_dX.m_d = x;
   m_dY.m_d = y;
-  m_dRight.m_d = static_cast<double>(m_nBoxW) + x - 1.0;
-  m_nCellLeft = TruncToInt(x) >> 5;
-  m_nCellRight = TruncToInt(m_dRight.m_d) >> 5;
-  m_dBottom.m_d = static_cast<double>(m_nBoxH) + y - 1.0;
-  m_nCellTop = TruncToInt(y) >> 5;
-  m_nCellBottom = TruncToInt(m_dBottom.m_d) >> 5;
+  m_dRight.m_d = FarEdge(x, m_nBoxW);
+  m_dBottom.m_d = FarEdge(y, m_nBoxH);
+  m_nCellLeft = CellOf(x);
+  m_nCellRight = CellOf(m_dRight.m_d);
+  m_nCellTop = CellOf(y);
+  m_nCellBottom = CellOf(m_dBottom.m_d);
 }
 
 int cGameObj::ClampX(int nMode) {

@@ -95,6 +95,10 @@ class cStageContext {
   // KindlessAt of every cell of columns c0 to c1 of rows r0 to r1 (c0 <= c1,
   // r0 <= r1), likewise.
   bool CellsKindless(int64_t c0, int64_t r0, int64_t c1, int64_t r1) const;
+  // Whether every cell of columns c0 to c1 of rows r0 to r1 (c0 <= c1,
+  // r0 <= r1) lies in the map, where CellNumber is its row shifted plus its
+  // column.
+  bool CellsInMap(int64_t c0, int64_t r0, int64_t c1, int64_t r1) const;
   // The cell under stage pixel (x, y); null outside the map.
   const cStageBlock* BlockAtPixel(int x, int y) const;
   const cStageBlock* BlockAtCell(int col, int row) const;
@@ -172,32 +176,29 @@ inline bool cStageContext::KindlessAt(int col, int row) const {
   return i == NO_CELL || g_vBlockMap.ShowsNoKind(i);
 }
 
+inline bool cStageContext::CellsInMap(int64_t c0, int64_t r0, int64_t c1, int64_t r1) const {
+  return c0 >= 0 && r0 >= 0 && c1 < (1 << m_nRowShift) && r1 <= INT_MAX &&
+         (static_cast<size_t>(r1) << m_nRowShift) + static_cast<size_t>(c1) < g_vBlockMap.size();
+}
+
 inline bool cStageContext::CornersKindless(int l, int t, int r, int b) const {
-  const int nWidth = 1 << m_nRowShift;
-  if (l >= 0 && r >= 0 && t >= 0 && b >= 0 && l < nWidth && r < nWidth) {
+  if (CellsInMap(std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b))) {
     const size_t it = static_cast<size_t>(t) << m_nRowShift, ib = static_cast<size_t>(b) << m_nRowShift;
     const size_t nl = static_cast<size_t>(l), nr = static_cast<size_t>(r);
-    if (std::max(it, ib) + std::max(nl, nr) < g_vBlockMap.size())
-      return g_vBlockMap.ShowsNoKind(it + nl) && g_vBlockMap.ShowsNoKind(it + nr) &&
-             g_vBlockMap.ShowsNoKind(ib + nl) && g_vBlockMap.ShowsNoKind(ib + nr);
+    return g_vBlockMap.ShowsNoKind(it + nl) && g_vBlockMap.ShowsNoKind(it + nr) && g_vBlockMap.ShowsNoKind(ib + nl) &&
+           g_vBlockMap.ShowsNoKind(ib + nr);
   }
   return KindlessAt(l, t) && KindlessAt(r, t) && KindlessAt(l, b) && KindlessAt(r, b);
 }
 
 inline bool cStageContext::CellsKindless(int64_t c0, int64_t r0, int64_t c1, int64_t r1) const {
-  if (c0 >= 0 && r0 >= 0 && c1 < (1 << m_nRowShift) && r1 <= INT_MAX &&
-      (static_cast<size_t>(r1) << m_nRowShift) + static_cast<size_t>(c1) < g_vBlockMap.size()) {
-    // From the bottom row up: a floor under a box is the usual kind met.
-    for (int64_t r = r1; r >= r0; --r) {
-      const size_t nRow = static_cast<size_t>(r) << m_nRowShift;
-      for (int64_t c = c0; c <= c1; ++c)
-        if (!g_vBlockMap.ShowsNoKind(nRow + static_cast<size_t>(c))) return false;
-    }
-    return true;
-  }
+  const bool bInMap = CellsInMap(c0, r0, c1, r1);
+  // From the bottom row up: a floor under a box is the usual kind met.
   for (int64_t r = r1; r >= r0; --r)
     for (int64_t c = c0; c <= c1; ++c)
-      if (!KindlessAt(static_cast<int>(c), static_cast<int>(r))) return false;
+      if (bInMap ? !g_vBlockMap.ShowsNoKind((static_cast<size_t>(r) << m_nRowShift) + static_cast<size_t>(c))
+                 : !KindlessAt(static_cast<int>(c), static_cast<int>(r)))
+        return false;
   return true;
 }
 
