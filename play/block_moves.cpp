@@ -657,6 +657,9 @@ int cStageContext::KeepInViewY(cGameObj& obj) {
 
 int cStageContext::TestSpawnSpot(cGameObj& obj) {
   if (PassesBlocks(obj)) return 0;
+  // A crowd's summons try the same spots again and again, and the chara
+  // that took one last most likely still stands there: it is asked first.
+  if (m_pfnSpotHintTaken && m_pfnSpotHintTaken(obj)) return 1;
   // Four corner cells that show no kind to any side meet nothing, and none
   // of them asks its block: the spot's test is then the charas' alone (a
   // crowd's summons try thousands of spots in the air a frame).

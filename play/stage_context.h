@@ -151,6 +151,9 @@ class cStageContext {
   cGameObj* m_lpCurChara = nullptr;
   // The live charas a spawn spot must not overlap; set by the stage scene.
   bool (*m_pfnOverlapsLiveChara)(const cGameObj& obj) = nullptr;
+  // Their quick first ask, before the blocks: the chara that last took a
+  // spot at the same corner; false says nothing of the others.
+  bool (*m_pfnSpotHintTaken)(const cGameObj& obj) = nullptr;
 
  private:
   int m_anCells[2] = {0, 0};

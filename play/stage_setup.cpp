@@ -55,13 +55,16 @@ namespace {
 
 // A spawn spot is taken when it overlaps a live chara of g_lstChara other
 // than the one placed; the players do not count, so a summon or a warp onto
-// player 1's spot is made. Only the charas whose boxes meet the spot's are
-// looked at, the one that last took a spot there first; in a crowd that
-// summons, most of its attempts end at that one.
-bool OverlapsLiveChara(const cGameObj& obj) {
-  return cTargetIndex::AnyBoxMeeting(
-      ObjectBox(obj), [&](const cChara& c) { return &c != &obj && !c.m_bDefeated && !c.m_bRemoved; });
+// player 1's spot is made. The spot test asks first the one chara that
+// last took a spot there (in a crowd that summons, most attempts end at
+// it), then the charas whose boxes meet the spot's.
+auto TakesSpotOf(const cGameObj& obj) {
+  return [&obj](const cChara& c) { return &c != &obj && !c.m_bDefeated && !c.m_bRemoved; };
 }
+
+bool OverlapsLiveChara(const cGameObj& obj) { return cTargetIndex::AnyBoxMeeting(ObjectBox(obj), TakesSpotOf(obj)); }
+
+bool SpotHintTaken(const cGameObj& obj) { return cTargetIndex::HintMeeting(ObjectBox(obj), TakesSpotOf(obj)); }
 
 cGameObj* LookUpChara(int nId) { return FindCharaById(nId); }
 
@@ -86,6 +89,7 @@ void cSceneStage::SetupLiveObjects() {
   m_lstFlowEffect.clear();
   m_nShotSerial = 0;
   m_pfnOverlapsLiveChara = &OverlapsLiveChara;
+  m_pfnSpotHintTaken = &SpotHintTaken;
   m_vSpawnStandIn.clear();
   m_mapSummonSource.clear();
   m_mapSharedFlows.clear();

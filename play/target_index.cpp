@@ -91,8 +91,10 @@ cChara* cTargetIndex::HintedChara(const HITBOX& box) {
 }
 
 size_t cTargetIndex::BoxHintSlot(const HITBOX& box) {
-  const uint64_t h = static_cast<uint64_t>(BoxGridPixel(box.dLeft)) * 0x9E3779B97F4A7C15ull ^
-                     static_cast<uint64_t>(BoxGridPixel(box.dTop)) * 0xC2B2AE3D27D4EB4Full;
+  // A summoner that has moved a few pixels since tries much the same
+  // spots: corners in one square share a hint.
+  const uint64_t h = static_cast<uint64_t>(BoxGridPixel(box.dLeft) >> kBoxHintShift) * 0x9E3779B97F4A7C15ull ^
+                     static_cast<uint64_t>(BoxGridPixel(box.dTop) >> kBoxHintShift) * 0xC2B2AE3D27D4EB4Full;
   return static_cast<size_t>(h >> (64 - kBoxHintBits));
 }
 

@@ -84,16 +84,24 @@ class cTargetIndex {
   // The index as Ready gives it, the boxes filed where they are now.
   static cTargetIndex& ReadyBoxes();
   // Calls fnTest(chara) for the charas whose boxes meet the box, until one
-  // answers true; true then. The chara that last answered a query of a box
-  // hashed to the same corner is asked first, by its box as it is now,
-  // before the index is made ready: a crowd's summoners, stacked on one
-  // spot, try the same spots again and again. Then the index is made ready
-  // and its box grid walked; the boxes are read as filed, which after
-  // ReadyBoxes is where they are now, so a chara near the box that does not
-  // meet it costs no read of the chara itself. Nothing may change the
-  // charas' boxes or the list meanwhile.
+  // answers true; true then. The index is made ready and its box grid
+  // walked; the boxes are read as filed, which after ReadyBoxes is where
+  // they are now, so a chara near the box that does not meet it costs no
+  // read of the chara itself. The chara that answers is kept as the hint
+  // of boxes hashed to the same corner. Nothing may change the charas'
+  // boxes or the list meanwhile.
   template <class TEST>
   static bool AnyBoxMeeting(const HITBOX& box, TEST&& fnTest);
+  // The quick ask before AnyBoxMeeting: true when the hinted chara, by its
+  // box as it is now, meets the box and answers true; false says nothing
+  // of the others. The index need not be ready: a crowd's summoners,
+  // stacked on one spot, try the same spots again and again, and most of
+  // their tries end here.
+  template <class TEST>
+  static bool HintMeeting(const HITBOX& box, TEST&& fnTest) {
+    cChara* c = HintedChara(box);
+    return c && fnTest(*c);
+  }
 
   size_t FiledCountForTests() const { return m_vEntry.size(); }
   // The charas the box queries have handed over, all told.
@@ -192,8 +200,10 @@ class cTargetIndex {
   std::vector<int> m_vBoxMarked;
   uint64_t m_nBoxCandidates = 0;
   // By a hash of a box query's corner, the slot of the entry that last
-  // answered such a query, or -1.
+  // answered such a query, or -1. Corners in one square of 2^kBoxHintShift
+  // pixels share a hash.
   static constexpr int kBoxHintBits = 12;
+  static constexpr int kBoxHintShift = 4;
   std::vector<int> m_vBoxHint = std::vector<int>(size_t{1} << kBoxHintBits, -1);
   static size_t BoxHintSlot(const HITBOX& box);
   // The chara of the box's hint, when its box as it is now meets the box;
@@ -232,7 +242,6 @@ bool cTargetIndex::AnyBoxMeeting(const HITBOX& box, TEST&& fnTest) {
   // A box with a coordinate that is not a number meets none.
   if (!(box.dLeft == box.dLeft && box.dTop == box.dTop && box.dRight == box.dRight && box.dBottom == box.dBottom))
     return false;
-  if (cChara* c = HintedChara(box); c && fnTest(*c)) return true;
   return ReadyBoxes().BoxGridMeeting(box, fnTest);
 }
 

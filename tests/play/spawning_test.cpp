@@ -542,7 +542,10 @@ TEST_F(Spawning, TheSpawnTestFindsEveryOverlapThroughTheIndex) {
         const double y = c.m_dY + next(3) - 1;
         PutFarCornerAt(probe, x, y);
       }
-      ASSERT_EQ(s->m_pfnOverlapsLiveChara(probe), AnyLiveCharaMeets(probe)) << probe.m_dX << "," << probe.m_dY;
+      const bool bAny = AnyLiveCharaMeets(probe);
+      // The quick first ask never finds a taker where there is none.
+      ASSERT_TRUE(!s->m_pfnSpotHintTaken(probe) || bAny) << probe.m_dX << "," << probe.m_dY;
+      ASSERT_EQ(s->m_pfnOverlapsLiveChara(probe), bAny) << probe.m_dX << "," << probe.m_dY;
     }
   }
 }
@@ -559,7 +562,7 @@ TEST_F(Spawning, TheSpawnTestFollowsBoxesThatStepOverTheirCellsEdges) {
   cSeeded next{777};
   cStageChara probe;
   MakeSpot(probe);
-  int nMet = 0;
+  int nMet = 0, nHinted = 0;
   for (int step = 0; step < 3000; ++step) {
     cStageChara& c = **std::next(g_lstChara.begin(), next(static_cast<int>(g_lstChara.size())));
     c.m_dX += (next(13) - 6) * 0.25;
@@ -579,12 +582,16 @@ TEST_F(Spawning, TheSpawnTestFollowsBoxesThatStepOverTheirCellsEdges) {
       probe.SyncBoxY();
     }
     const bool bAny = AnyLiveCharaMeets(probe);
+    const bool bHinted = s->m_pfnSpotHintTaken(probe);
+    ASSERT_TRUE(!bHinted || bAny) << "step " << step;
     ASSERT_EQ(s->m_pfnOverlapsLiveChara(probe), bAny) << "step " << step;
     nMet += bAny;
+    nHinted += bHinted;
   }
-  // Both answers came often.
+  // Both answers came often, and the quick ask gave many of the takers.
   EXPECT_GT(nMet, 1000);
   EXPECT_LT(nMet, 2000);
+  EXPECT_GT(nHinted, 100);
 }
 
 // A summon attempt among 2,000 charas looks at the few near its spot, not
