@@ -4,10 +4,10 @@
 
 #include "media/graphics/dd.h"
 #include "media/graphics/font.h"
-#include "base/huge_page_pool.h"
 #include "platform/messages.h"
 #include "platform/pacing_clock.h"
 #include "platform/window.h"
+#include "base/huge_page_pool.h"
 #include "base/report.h"
 #include "base/thread_wrapper.h"
 #include "shell/entry.h"
