@@ -115,8 +115,11 @@ struct NOASK {
 template <typename FNMID, typename FNNEAR>
 struct WALKSTAGES {
   // Objects between the one in hand and the one asked for; the middle and
-  // near stages ask at a half and a quarter of it.
-  static constexpr int kAhead = 8;
+  // near stages ask at a half and a quarter of it. A trip to memory on a
+  // host whose other guests keep its memory busy outlasts eight objects'
+  // steps: sixteen keep the asks ahead of the walk there, and cost nothing
+  // where memory answers sooner.
+  static constexpr int kAhead = 16;
   static constexpr bool kMid = !std::is_same_v<FNMID, NOASK>;
   static constexpr bool kNear = !std::is_same_v<FNNEAR, NOASK>;
 };
