@@ -631,6 +631,14 @@ TEST_F(Spawning, ASpotTakenByACharaIsFreeOnceThatCharaLeavesIt) {
          c.m_dX += 200;
          c.SyncBoxX();
        }},
+      // Moved once a new frame has started, before any search has filed
+      // the boxes afresh.
+      {"moved away in the next frame",
+       [](cStageChara& c) {
+         TargetIndexNewFrame();
+         c.m_dX += 200;
+         c.SyncBoxX();
+       }},
       // Freed, the last chara filed taking its place in the index.
       {"freed",
        [](cStageChara& c) {
